@@ -1,0 +1,34 @@
+// What the intro sees of the machine: screen memory, the DAC, the retrace flag, the keyboard byte,
+// the video mode, the DOS services it uses and the music kit. Nothing above this layer knows which
+// host provides them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hw {
+
+inline constexpr std::size_t screen_bytes = 64000;
+
+// Screen memory at segment 0xA000. Each byte moved costs virtual time.
+std::uint8_t screen_read(std::uint16_t offset);
+void screen_write(std::uint16_t offset, std::uint8_t value);
+void screen_copy_in(std::uint16_t offset, const std::uint8_t* source, std::uint16_t count);
+void screen_fill(std::uint16_t offset, std::uint8_t value, std::uint16_t count);
+// The base of screen memory, as a buffer reference designates it before any buffer is allocated
+// and as a file read names it as its destination.
+std::uint8_t* screen_memory();
+
+// DAC ports: 0x3C8 takes the start index, 0x3C9 three bytes per colour.
+void out_dac_index(std::uint8_t index);
+void out_dac_data(std::uint8_t value);
+
+// Port 0x3DA masked with 8: non-zero during vertical retrace.
+std::uint8_t read_retrace_flag();
+// Port 0x60: the last scan-code byte the keyboard controller received.
+std::uint8_t read_scan_code();
+
+// BIOS video service, set mode: 0x13 (320x200x256) or 3 (80x25 text).
+void set_video_mode(std::uint8_t mode);
+
+}  // namespace hw

@@ -1,0 +1,59 @@
+// The host behind the hardware layer: the real SDL2 program or the simulated machine of the tests.
+// The intro never sees this interface; only src/hardware/ and the hosts do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace hw {
+
+// The music kit's device side: what a host plays the module with.
+class music_device {
+public:
+    virtual ~music_device() = default;
+    virtual void setup() = 0;
+    virtual void init() = 0;
+    // Takes the module's bytes; false when they do not hold a module the player accepts.
+    virtual bool load(std::span<const std::uint8_t> module) = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual void release() = 0;
+};
+
+class host {
+public:
+    virtual ~host() = default;
+
+    // Virtual time has just entered frame `frame`: present, pump events, keep real time.
+    virtual void frame_boundary(std::uint64_t frame) = 0;
+    // The BIOS mode set has happened (screen cleared, DAC reset): open or close the window.
+    virtual void video_mode_set(std::uint8_t mode) = 0;
+    virtual void console_write(const char* bytes, std::size_t count) = 0;
+    [[noreturn]] virtual void end_process(int status) = 0;
+    // nullptr when the memory cannot be had.
+    virtual std::uint8_t* allocate(std::size_t bytes) = 0;
+    virtual music_device& music() = 0;
+
+    // Files, by default the host's own file system relative to the current directory.
+    // open_file gives a descriptor, or -1 when the file cannot be opened for reading.
+    virtual int open_file(const char* name);
+    virtual void seek_file(int descriptor, std::uint32_t position);
+    virtual std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count);
+    virtual void close_file(int descriptor);
+
+    // Observers of the ports, for hosts that record what the intro does.
+    virtual void observe_dac_index(std::uint8_t) {}
+    virtual void observe_dac_data(std::uint8_t) {}
+    virtual void observe_retrace_read(bool) {}
+    virtual void observe_scan_read(std::uint8_t) {}
+};
+
+void install_host(host& h);
+host& current_host();
+
+// Puts the machine (clock, adapter, keyboard byte, DOS registers) back to its power-on state.
+void reset_machine();
+void reset_dos();
+
+}  // namespace hw

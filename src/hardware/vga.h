@@ -1,0 +1,35 @@
+// The adapter's state, shared by both hosts: screen memory, the DAC and its write port state,
+// the current mode, and counters that tell a host whether anything visible changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "hardware/hardware.h"
+
+namespace hw {
+
+struct vga_state {
+    std::array<std::uint8_t, screen_bytes> screen{};
+    std::array<std::uint8_t, 768> dac{};
+    std::uint8_t dac_write_index = 0;
+    std::uint8_t dac_write_component = 0;
+    std::uint8_t mode = 3;
+    // Bumped on every change of screen memory or the DAC: a host presents only when they moved.
+    std::uint64_t screen_generation = 0;
+    std::uint64_t dac_generation = 0;
+};
+
+extern vga_state vga;
+
+// The adapter's default palette for mode 0x13, 6-bit components.
+const std::array<std::uint8_t, 768>& default_palette();
+
+// Screen memory seen through the DAC, 6-bit components expanded to 8 bits: 0x00RRGGBB per pixel.
+void screen_to_rgb(std::uint32_t* out);
+constexpr std::uint8_t expand_component(std::uint8_t v) {
+    v &= 63;
+    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+
+}  // namespace hw
