@@ -1,5 +1,6 @@
 #include "hardware/dos.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -36,7 +37,9 @@ void reset_dos() { dos = dos_state{}; }
 void dos_resize_memory(std::uint16_t) {}
 
 bool dos_allocate(std::uint16_t paragraphs, std::uint8_t** block) {
-    std::uint8_t* memory = current_host().allocate(std::size_t{paragraphs} * 16);
+    // A block is reached through a segment, so every 16-bit offset from it must land in memory we own.
+    const std::size_t bytes = std::max<std::size_t>(std::size_t{paragraphs} * 16, segment_bytes);
+    std::uint8_t* memory = current_host().allocate(bytes);
     if (memory == nullptr) return true;
     *block = memory;
     return false;

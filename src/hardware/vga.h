@@ -10,7 +10,8 @@
 namespace hw {
 
 struct vga_state {
-    std::array<std::uint8_t, screen_bytes> screen{};
+    // The whole 64 KiB segment at 0xA000: the picture is its first 64000 bytes.
+    std::array<std::uint8_t, segment_bytes> screen{};
     std::array<std::uint8_t, 768> dac{};
     std::uint8_t dac_write_index = 0;
     std::uint8_t dac_write_component = 0;

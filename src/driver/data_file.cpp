@@ -1,0 +1,52 @@
+#include "driver/data_file.h"
+
+#include "driver/scenes.h"
+#include "hardware/dos.h"
+#include "hardware/hardware.h"
+
+namespace driver {
+
+const char data_file_name[13] = "tarvelox.dat";
+
+data_file_state data_file;
+
+namespace {
+
+// The intro tests only the module load; an open that fails after that one succeeded means the file
+// went away or changed under us, and reading from no file would show garbage as if it were art.
+void open_data_file() {
+    if (hw::dos_open_read(data_file_name, &data_file.handle)) error_exit(module_failure_message);
+}
+
+}  // namespace
+
+void load_title_picture() {
+    open_data_file();
+    hw::dos_seek(data_file.handle, title_picture_offset);
+    hw::dos_read(data_file.handle, hw::screen_memory(), picture_bytes);
+    hw::dos_read(data_file.handle, display::display.target.data(), palette_bytes);
+    hw::dos_close(data_file.handle);
+}
+
+bool allocate_buffer(std::uint16_t paragraphs, std::uint8_t** block) {
+    return hw::dos_allocate(paragraphs, block);
+}
+
+void load_pictures() {
+    if (allocate_buffer(buffer_paragraphs, &display::display.font_sheet)) error_exit(memory_failure_message);
+    if (allocate_buffer(buffer_paragraphs, &display::display.background)) error_exit(memory_failure_message);
+    if (allocate_buffer(buffer_paragraphs, &display::display.text_layer)) error_exit(memory_failure_message);
+
+    open_data_file();
+    hw::dos_seek(data_file.handle, background_picture_offset);
+    hw::dos_read(data_file.handle, display::display.background, picture_bytes);
+    hw::dos_read(data_file.handle, display::display.background_palette.data(), palette_bytes);
+    hw::dos_close(data_file.handle);
+
+    open_data_file();
+    hw::dos_seek(data_file.handle, font_sheet_offset);
+    hw::dos_read(data_file.handle, display::display.font_sheet, picture_bytes);
+    hw::dos_close(data_file.handle);
+}
+
+}  // namespace driver

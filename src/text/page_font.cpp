@@ -1,0 +1,45 @@
+#include "text/page_font.h"
+
+#include "display/screen.h"
+#include "text/glyph_tables.h"
+
+namespace text {
+
+page_pen_state page_pen;
+
+namespace {
+
+constexpr std::uint16_t fixed_advance = 10;
+
+}  // namespace
+
+void draw_glyph(std::uint8_t character) {
+    std::size_t i = 0;
+    while (page_character_set[i] != character) {
+        if (page_character_set[i] == 0) return;
+        ++i;
+    }
+    // The terminator itself is no glyph: byte 0 never reaches here (it is a control code).
+    if (character == 0) return;
+
+    const std::uint8_t* sheet = display::display.font_sheet;
+    std::uint8_t* layer = display::display.text_layer;
+    // Offsets are 16-bit, as within a segment.
+    auto source = static_cast<std::uint16_t>(page_glyph_top[i] * 320 + page_glyph_left[i]);
+    page_pen.glyph_width = static_cast<std::uint16_t>(page_glyph_right[i] - page_glyph_left[i] + 1);
+    auto destination = static_cast<std::uint16_t>(page_pen.y * 320 + page_pen.x);
+
+    page_pen.x = static_cast<std::uint16_t>(
+        page_pen.x + (page_pen.proportional == 1 ? page_pen.glyph_width + 1 : fixed_advance));
+
+    for (std::uint16_t row = 0; row < page_glyph_rows; ++row) {
+        for (std::uint16_t col = 0; col < page_pen.glyph_width; ++col) {
+            const std::uint8_t ink = sheet[static_cast<std::uint16_t>(source + col)];
+            if (ink != 0) layer[static_cast<std::uint16_t>(destination + col)] = ink;
+        }
+        source = static_cast<std::uint16_t>(source + 320);
+        destination = static_cast<std::uint16_t>(destination + 320);
+    }
+}
+
+}  // namespace text
