@@ -1,0 +1,43 @@
+# The front door: `make run` builds and starts the intro, `make check` builds and runs every test.
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc)
+
+.PHONY: all deps configure build run check test test-asan bench docs clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@cd $(BUILD) && ./tarvelox
+
+# Every test: the normal build, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build).
+check: test test-asan
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELOX_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_ASAN) -j $(JOBS)
+	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) -LE e2e
+
+bench: build
+	@bench/run-all $(BUILD)
+
+# Remakes the pictures in docs/: the data file previews and frames captured from the intro.
+docs: build
+	@cmake --build $(BUILD) --target previews docs_frames
+
+clean:
+	@rm -rf $(BUILD) $(BUILD_ASAN)
