@@ -1,0 +1,48 @@
+// The MOD replay shared by the real host's audio output and the simulated host's capture: libopenmpt
+// rendering interleaved 16-bit stereo, with the song started again from its first position at its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace openmpt {
+class module;
+}
+
+namespace hw {
+
+class module_player {
+public:
+    // Stereo separation in percent: full Amiga hard panning is tiring on headphones, 60 keeps the
+    // four channels apart without it.
+    static constexpr std::int32_t stereo_separation_percent = 60;
+
+    module_player();
+    ~module_player();
+    module_player(const module_player&) = delete;
+    module_player& operator=(const module_player&) = delete;
+
+    // Parses the module; false when the bytes hold none. Replaces any module loaded before.
+    bool load(std::span<const std::uint8_t> bytes);
+    void release();
+    bool loaded() const { return module_ != nullptr; }
+    // Back to the first position (order 0, row 0), with the song's initial speed and tempo.
+    void restart();
+    // Fills `frames` stereo frames at `rate` Hz. At the end of the song playback continues from order 0,
+    // not from the module's own restart position. Without a module it writes silence.
+    void render(std::int16_t* interleaved, std::size_t frames, std::int32_t rate);
+    // How many times the song has been started again from order 0 since load or restart.
+    std::uint32_t restarts() const { return restarts_; }
+    // What libopenmpt said while loading, kept here instead of on stderr.
+    const std::string& load_log() const { return log_; }
+
+private:
+    std::unique_ptr<openmpt::module> module_;
+    std::string log_;
+    std::uint32_t restarts_ = 0;
+};
+
+}  // namespace hw
