@@ -1,0 +1,51 @@
+// The music kit's device on SDL audio: the set-up dialogue picks an output device and a replay rate,
+// and SDL's audio thread renders the module from a module_player. The thread shares nothing with the
+// intro but the play/stop state, changed under the device lock.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hardware/host.h"
+#include "hardware/player/module_player.h"
+#include "hardware/setup_dialogue.h"
+
+namespace hw::sdl {
+
+class audio_output final : public music_device {
+public:
+    audio_output() = default;
+    ~audio_output() override;
+    audio_output(const audio_output&) = delete;
+    audio_output& operator=(const audio_output&) = delete;
+
+    void setup() override;
+    void init() override;
+    bool load(std::span<const std::uint8_t> module) override;
+    void start() override;
+    void stop() override;
+    void release() override;
+
+    // Closes the device; the end of the process.
+    void shut_down();
+
+private:
+    static void render(void* self, Uint8* stream, int bytes);
+    void lock();
+    void unlock();
+
+    // Names of the offered devices; the first is the sound system's default (opened by no name).
+    std::vector<std::string> devices_;
+    std::string note_;
+    setup_choice choice_;
+    SDL_AudioDeviceID device_ = 0;
+    std::int32_t rate_ = 0;
+    module_player player_;
+    bool playing_ = false;  // read by the audio thread under the device lock
+};
+
+}  // namespace hw::sdl

@@ -1,0 +1,14 @@
+// Whether the display offers hardware rendering, found without loading any GL driver: loading Mesa
+// only to learn that it is llvmpipe would cost ~100 MB of memory for the rest of the run.
+#pragma once
+
+#include <SDL.h>
+
+namespace hw::sdl {
+
+// X11: true when the server hands out direct rendering (DRI2, DRI3) or runs NVIDIA's GLX; Xvfb and
+// most remote servers offer neither. Other video drivers that open windows (Wayland, KMS) render
+// through the GPU anyway.
+bool display_has_gpu(SDL_Window* window);
+
+}  // namespace hw::sdl

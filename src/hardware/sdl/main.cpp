@@ -1,0 +1,30 @@
+// The real program: the intro on the SDL2 host.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "driver/scenes.h"
+#include "hardware/host.h"
+#include "hardware/sdl/real_host.h"
+
+int main() {
+    // A closed stdin would hand its number to the next file opened, the data file included, and
+    // the set-up dialogue would read from that.
+    if (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF) {
+        const int fd = ::open("/dev/null", O_RDONLY);
+        if (fd > STDIN_FILENO) {
+            ::dup2(fd, STDIN_FILENO);
+            ::close(fd);
+        }
+    }
+    static hw::sdl::real_host host;
+    if (!host.open_display()) {
+        std::fprintf(stderr, "tarvelox: cannot open the display: %s\n", SDL_GetError());
+        return hw::sdl::real_host::no_display_status;
+    }
+    hw::install_host(host);
+    hw::reset_machine();
+    driver::program_entry();
+}

@@ -1,0 +1,128 @@
+#include "hardware/sdl/real_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "hardware/keyboard.h"
+#include "hardware/sdl/key_table.h"
+#include "hardware/vga.h"
+#include "hardware/vga_clock.h"
+
+namespace hw::sdl {
+
+namespace {
+
+constexpr std::uint8_t esc_make_code = 1;
+// Further behind than this (a stopped process, a dragged window) and real time is not caught up.
+constexpr auto max_lag = std::chrono::milliseconds(250);
+
+}  // namespace
+
+real_host::real_host() : origin_(std::chrono::steady_clock::now()) {}
+
+real_host::~real_host() {
+    audio_.shut_down();
+    presenter_.close();
+    SDL_Quit();
+}
+
+bool real_host::open_display() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+void real_host::frame_boundary(std::uint64_t frame) {
+    if (!closing_) pump_events();
+    if (closing_) {
+        keyboard.last_byte = esc_make_code;
+        return;
+    }
+    if (vga.mode == 0x13) presenter_.present_if_changed();
+    keep_time(frame);
+}
+
+void real_host::keep_time(std::uint64_t frame) {
+    const auto due = origin_ + std::chrono::microseconds(frame_start_us(frame));
+    const auto now = std::chrono::steady_clock::now();
+    if (now < due) {
+        std::this_thread::sleep_until(due);
+    } else if (now - due > max_lag) {
+        origin_ += now - due;
+    }
+}
+
+void real_host::pump_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                begin_closing();
+                return;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        begin_closing();
+                        return;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        presenter_.request_redraw();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = event.type == SDL_KEYDOWN;
+                const SDL_Scancode key = event.key.keysym.scancode;
+                if (key == SDL_SCANCODE_RETURN && (down ? (event.key.keysym.mod & KMOD_ALT) != 0 : enter_taken_)) {
+                    if (down && event.key.repeat == 0) presenter_.toggle_fullscreen();
+                    enter_taken_ = down;
+                    break;
+                }
+                if (const auto byte = controller_byte(key, down)) keyboard.last_byte = *byte;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void real_host::begin_closing() {
+    closing_ = true;
+    keyboard.last_byte = esc_make_code;
+    presenter_.hide();
+}
+
+void real_host::video_mode_set(std::uint8_t mode) {
+    if (mode != 0x13) {
+        presenter_.close();
+        return;
+    }
+    if (!presenter_.open("tarvelox")) {
+        std::fprintf(stderr, "tarvelox: cannot open a window: %s\n", SDL_GetError());
+        std::fflush(stdout);
+        std::exit(no_display_status);
+    }
+    // Real time starts now: the set-up dialogue took as long as the user liked.
+    origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(clock.now_us);
+}
+
+void real_host::console_write(const char* bytes, std::size_t count) {
+    std::fwrite(bytes, 1, count, stdout);
+    std::fflush(stdout);
+}
+
+void real_host::end_process(int status) {
+    std::fflush(stdout);
+    audio_.shut_down();
+    presenter_.close();
+    std::exit(status);
+}
+
+std::uint8_t* real_host::allocate(std::size_t bytes) { return new (std::nothrow) std::uint8_t[bytes]; }
+
+}  // namespace hw::sdl

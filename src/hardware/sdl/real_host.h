@@ -1,0 +1,49 @@
+// The real program's host: an SDL2 window for mode 0x13, the keyboard, SDL audio for the music kit,
+// the terminal for the console, and real time kept in step with the virtual VGA clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "hardware/host.h"
+#include "hardware/sdl/audio_output.h"
+#include "hardware/sdl/presenter.h"
+
+namespace hw::sdl {
+
+class real_host final : public host {
+public:
+    // Exit status when no display can be opened; the intro's own ways out all end with 36.
+    static constexpr int no_display_status = 1;
+
+    real_host();
+    ~real_host() override;
+
+    // Brings up SDL video; false with the reason in SDL_GetError().
+    bool open_display();
+
+    void frame_boundary(std::uint64_t frame) override;
+    void video_mode_set(std::uint8_t mode) override;
+    void console_write(const char* bytes, std::size_t count) override;
+    [[noreturn]] void end_process(int status) override;
+    std::uint8_t* allocate(std::size_t bytes) override;
+    music_device& music() override { return audio_; }
+
+    presenter& screen() { return presenter_; }
+
+private:
+    void pump_events();
+    void begin_closing();
+    void keep_time(std::uint64_t frame);
+
+    presenter presenter_;
+    audio_output audio_;
+    // Real time of virtual time 0; moved on when the run falls behind, so it never races to catch up.
+    std::chrono::steady_clock::time_point origin_;
+    // Once the window is closed the intro is told ESC is held and runs unpaced to its end.
+    bool closing_ = false;
+    // An Enter taken by Alt+Enter: its release is the host's too.
+    bool enter_taken_ = false;
+};
+
+}  // namespace hw::sdl

@@ -1,0 +1,97 @@
+// The set-up dialogue answered by a scripted console: choices, ignored keys, escape sequences, and
+// the defaults taken at the end of input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hardware/setup_dialogue.h"
+
+namespace {
+
+class scripted_console final : public hw::console {
+public:
+    explicit scripted_console(std::string keys) : keys_(std::move(keys)) {}
+    int read_key() override {
+        if (next_ >= keys_.size()) {
+            ++reads_after_end_;
+            return end_of_input;
+        }
+        return static_cast<unsigned char>(keys_[next_++]);
+    }
+    void write(std::string_view text) override { output += text; }
+
+    std::string output;
+    std::size_t reads_after_end_ = 0;
+    std::size_t unread() const { return keys_.size() - next_; }
+
+private:
+    std::string keys_;
+    std::size_t next_ = 0;
+};
+
+const std::vector<std::string> three_devices = {"Default output", "Card A", "Card B"};
+
+struct dialogue_case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> devices;
+    std::optional<std::size_t> device;
+    std::int32_t rate;
+};
+
+class SetupDialogue : public testing::TestWithParam<dialogue_case> {};
+
+TEST_P(SetupDialogue, PicksTheChoiceTheKeysMake) {
+    const dialogue_case& c = GetParam();
+    scripted_console con(c.keys);
+    const hw::setup_choice choice = hw::run_setup_dialogue(con, c.devices);
+    EXPECT_EQ(choice.device, c.device);
+    if (choice.device) EXPECT_EQ(choice.replay_rate, c.rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SetupDialogue,
+    testing::Values(
+        dialogue_case{"first device, second rate", "1 2", three_devices, 0, 44100},
+        dialogue_case{"last device, last rate", "33", three_devices, 2, 48000},
+        dialogue_case{"lowest rate", "21", three_devices, 1, 22050},
+        dialogue_case{"letters, blanks, a device past the list and control bytes ignored",
+                      "x \r\n49\t2\x7f" "a0 3", three_devices, 1, 48000},
+        dialogue_case{"zero is no sound", "0", three_devices, std::nullopt, 0},
+        dialogue_case{"rate keys past the list ignored", "1 0 4 9 1", three_devices, 0, 22050},
+        dialogue_case{"function and cursor keys carry digits that pick nothing",
+                      "\x1b[15~\x1bOP\x1b[1;5A\x1b" "1" "3\x1b[24~2", three_devices, 2, 44100},
+        dialogue_case{"end of input takes the first device and 44100 Hz", "", three_devices, 0, 44100},
+        dialogue_case{"end of input after the device takes 44100 Hz", "x2", three_devices, 1, 44100},
+        dialogue_case{"no devices: only no sound is offered", "1 2", {}, std::nullopt, 0},
+        dialogue_case{"ten devices: the tenth has no key", "92",
+                      {"d1", "d2", "d3", "d4", "d5", "d6", "d7", "d8", "d9", "d10"}, 8, 44100}),
+    [](const testing::TestParamInfo<dialogue_case>& info) { return "case" + std::to_string(info.index); });
+
+TEST(SetupDialogueText, ListsTheChoicesAndEchoesOnlyAcceptedKeys) {
+    scripted_console con("x1 q2");
+    hw::run_setup_dialogue(con, {"Default output", "Card A"}, "Sound system: test");
+    EXPECT_EQ(con.output,
+              "\nSound set-up\nSound system: test\n\nOutput device:\n  1  Default output\n  2  Card A\n"
+              "  0  No sound\nYour choice: 1\n"
+              "\nReplay rate:\n  1  22050 Hz\n  2  44100 Hz\n  3  48000 Hz\nYour choice: 2\n\n");
+}
+
+TEST(SetupDialogueText, SaysWhichDefaultsTheEndOfInputTook) {
+    scripted_console con("");
+    hw::run_setup_dialogue(con, three_devices);
+    EXPECT_NE(con.output.find("Your choice: 1 (end of input: the default, Default output)\n"), std::string::npos);
+    EXPECT_NE(con.output.find("Your choice: 2 (end of input: the default, 44100 Hz)\n"), std::string::npos);
+    // Once the input has ended it is not asked again for each question.
+    EXPECT_LE(con.reads_after_end_, 2u);
+}
+
+TEST(SetupDialogueText, NoSoundAsksNoReplayRate) {
+    scripted_console con("02");
+    hw::run_setup_dialogue(con, three_devices);
+    EXPECT_EQ(con.output.find("Replay rate"), std::string::npos);
+    EXPECT_EQ(con.unread(), 1u);  // the "2" stays for whoever reads next
+}
+
+}  // namespace
