@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "hardware/host.h"
@@ -89,6 +90,9 @@ void dos_print(const char* text) {
     dos.al = '$';
 }
 
-void dos_end_process() { current_host().end_process(dos.al); }
+void dos_end_process() {
+    current_host().end_process(dos.al);
+    std::abort();  // a host whose end_process came back is broken; never run on
+}
 
 }  // namespace hw

@@ -1,0 +1,40 @@
+// A small stand-in data file and a fresh simulated machine for the tests of the start-up and display.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/data_file.h"
+#include "driver/scenes.h"
+#include "hardware/host.h"
+#include "hardware/sim/sim_host.h"
+
+namespace fixture {
+
+// A complete data file with recognisable contents: the module region starts with "MOD!", every
+// picture byte is a function of its offset, and each palette has its own ramp.
+inline std::vector<std::uint8_t> data_file(std::size_t size = driver::data_file_bytes) {
+    std::vector<std::uint8_t> bytes(driver::data_file_bytes, 0);
+    const char tag[] = "MOD!";
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(tag[i]);
+    for (std::size_t i = 0; i < 64000; ++i) {
+        bytes[driver::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
+        bytes[driver::background_picture_offset + i] = static_cast<std::uint8_t>(16 + i % 16);
+        bytes[driver::font_sheet_offset + i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : 3);
+    }
+    for (std::size_t k = 0; k < 768; ++k) {
+        bytes[driver::title_palette_offset + k] = static_cast<std::uint8_t>(k % 64);
+        bytes[driver::background_palette_offset + k] = static_cast<std::uint8_t>((k * 7) % 64);
+    }
+    bytes.resize(size, 0xEE);
+    return bytes;
+}
+
+// Installs `host` on a machine just powered on, with the intro's state at the start of a run.
+inline void power_on(sim::sim_host& host) {
+    hw::install_host(host);
+    hw::reset_machine();
+    driver::reset_intro_state();
+}
+
+}  // namespace fixture
