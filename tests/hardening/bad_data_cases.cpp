@@ -1,0 +1,93 @@
+#include "bad_data_cases.h"
+
+#include <random>
+
+#include "driver/data_file.h"
+#include "small_modules.h"
+
+namespace hardening {
+
+namespace {
+
+using bytes = std::vector<std::uint8_t>;
+
+bytes cut(const bytes& whole, std::size_t size) { return bytes(whole.begin(), whole.begin() + size); }
+
+// The complete file with its module region replaced (the rest of the region zero).
+bytes with_module(const bytes& whole, const bytes& module) {
+    bytes b = whole;
+    std::fill(b.begin(), b.begin() + driver::module_region_bytes, std::uint8_t{0});
+    std::copy(module.begin(), module.end(), b.begin());
+    return b;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> complete_data_file() {
+    bytes b(driver::data_file_bytes, 0);
+    const bytes module = small_module(module_form::tagged_mk);
+    std::copy(module.begin(), module.end(), b.begin());
+    for (std::size_t i = 0; i < driver::picture_bytes; ++i) {
+        b[driver::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
+        // Base-block colours, as the real background keeps under its text.
+        b[driver::background_picture_offset + i] = static_cast<std::uint8_t>(16 + (i / 320 + i % 320) % 16);
+        b[driver::font_sheet_offset + i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 30 + i % 3);
+    }
+    for (std::size_t k = 0; k < driver::palette_bytes; ++k) {
+        b[driver::title_palette_offset + k] = static_cast<std::uint8_t>((k * 5) % 64);
+        b[driver::background_palette_offset + k] = static_cast<std::uint8_t>((k * 7 + 3) % 64);
+    }
+    return b;
+}
+
+std::vector<bad_data_case> bad_data_cases() {
+    const bytes whole = complete_data_file();
+    const std::size_t module_bytes = small_module(module_form::tagged_mk).size();
+    std::mt19937 noise(0x7a11);
+    bytes garbage(driver::module_region_bytes);
+    for (auto& v : garbage) v = static_cast<std::uint8_t>(noise());
+    bytes longer = whole;
+    longer.resize(driver::data_file_bytes + 4096, 0xEE);
+
+    using enum outcome;
+    return {
+        {"no_file", file_kind::absent, {}, corrupted},
+        {"empty_file", file_kind::regular, {}, corrupted},
+        {"directory", file_kind::directory, {}, corrupted},
+        {"unreadable", file_kind::unreadable, whole, corrupted},
+        // The header ends with the tag at 1080..1083: without it the player finds no module.
+        {"cut_in_module_header", file_kind::regular, cut(whole, 1000), corrupted},
+        // Past the tag the player takes what is there: missing pattern rows and sample bytes are silent.
+        {"cut_in_module_patterns", file_kind::regular, cut(whole, 1500), runs},
+        {"cut_in_module_samples", file_kind::regular, cut(whole, module_bytes - 32), runs},
+        {"cut_after_module", file_kind::regular, cut(whole, 20000), runs},
+        {"cut_in_title_picture", file_kind::regular, cut(whole, driver::title_picture_offset + 32000), runs},
+        {"cut_in_title_palette", file_kind::regular, cut(whole, driver::title_palette_offset + 100), runs},
+        {"cut_in_background_picture", file_kind::regular, cut(whole, driver::background_picture_offset + 32000),
+         runs},
+        {"cut_in_background_palette", file_kind::regular, cut(whole, driver::background_palette_offset + 100),
+         runs},
+        {"cut_in_font_sheet", file_kind::regular, cut(whole, driver::font_sheet_offset + 32000), runs},
+        {"one_byte_short", file_kind::regular, cut(whole, driver::data_file_bytes - 1), runs},
+        {"longer_than_complete", file_kind::regular, longer, runs},
+        {"garbage_module", file_kind::regular, with_module(whole, garbage), corrupted},
+        {"zeroed_module", file_kind::regular, with_module(whole, {}), corrupted},
+        {"module_15_instruments", file_kind::regular, with_module(whole, small_module(module_form::instruments_15)),
+         runs},
+        {"module_flt4", file_kind::regular, with_module(whole, small_module(module_form::tagged_flt4)), runs},
+    };
+}
+
+const char* outcome_name(outcome o) { return o == outcome::corrupted ? "corrupted" : "runs"; }
+
+const char* kind_name(file_kind k) {
+    switch (k) {
+        case file_kind::absent: return "absent";
+        case file_kind::regular: return "regular";
+        case file_kind::directory: return "directory";
+        case file_kind::unreadable: return "unreadable";
+    }
+    return "regular";
+}
+
+}  // namespace hardening
