@@ -1,0 +1,46 @@
+// tarvelox.dat: the module, the title and background pictures with their palettes, and the font sheet,
+// each at its fixed offset; built from the sources under assets/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fonts.h"
+#include "image.h"
+#include "mod_module.h"
+#include "text_lines.h"
+
+namespace build_data {
+
+inline constexpr std::size_t title_offset = 36266;
+inline constexpr std::size_t title_palette_offset = 100266;
+inline constexpr std::size_t background_offset = 101034;
+inline constexpr std::size_t background_palette_offset = 165034;
+inline constexpr std::size_t font_sheet_offset = 165802;
+inline constexpr std::size_t data_file_size = 229802;
+inline constexpr std::uint8_t page_ink = 15;  // any non-zero value is ink; 15 shows cream in previews
+
+struct asset_sources {
+    source_text score, page_font, secret_font, logo, title, background;
+};
+
+// Reads assets/music/tarvelox.score, assets/fonts/*.txt and assets/pictures/*.
+asset_sources load_sources(const std::string& assets_dir);
+
+struct built_data {
+    compiled_module module;
+    picture title, background;
+    image font_sheet;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Compiles and checks everything; fails with a build_error naming what broke.
+built_data build_data_file(const asset_sources& sources);
+
+// The layout and size of an assembled file.
+void check_data_file(const std::vector<std::uint8_t>& bytes, std::size_t module_size);
+
+void write_previews(const built_data& data, const std::string& dir);
+
+}  // namespace build_data
