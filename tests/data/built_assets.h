@@ -1,0 +1,11 @@
+// The project's real assets, built once per test run and shared by the data file tests.
+#pragma once
+
+#include "data_file.h"
+
+namespace data_tests {
+
+const build_data::asset_sources& real_sources();
+const build_data::built_data& real_build();
+
+}  // namespace data_tests
