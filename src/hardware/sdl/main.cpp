@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "driver/scenes.h"
 #include "hardware/host.h"
@@ -19,9 +20,13 @@ int main() {
             ::close(fd);
         }
     }
-    static hw::sdl::real_host host;
+    // Not static: should anything call exit() (Xlib does when its server goes away), no destructor
+    // may talk to SDL from the exit handlers. The intro's own ends tear down in end_process.
+    hw::sdl::real_host host;
     if (!host.open_display()) {
-        std::fprintf(stderr, "tarvelox: cannot open the display: %s\n", SDL_GetError());
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "tarvelox: cannot open the display (DISPLAY %s%s): %s\n", display ? "is " : "is not set",
+                     display ? display : "", SDL_GetError());
         return hw::sdl::real_host::no_display_status;
     }
     hw::install_host(host);

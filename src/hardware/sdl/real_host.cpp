@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "hardware/keyboard.h"
@@ -30,7 +32,24 @@ real_host::~real_host() {
     SDL_Quit();
 }
 
-bool real_host::open_display() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+bool real_host::open_display() {
+    // Asked for by name: SDL's own choice, headless drivers included.
+    if (const char* wanted = SDL_getenv("SDL_VIDEODRIVER"); wanted != nullptr && *wanted != '\0') {
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    // Otherwise only drivers that show something: left to itself SDL would settle on its offscreen
+    // driver and run the intro unseen. Each driver's refusal is kept to name the cause.
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(name).c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        reasons += (reasons.empty() ? "" : "; ") + std::string(name) + ": " + SDL_GetError();
+    }
+    SDL_SetError("%s", reasons.empty() ? "SDL has no video driver that opens windows" : reasons.c_str());
+    return false;
+}
 
 void real_host::frame_boundary(std::uint64_t frame) {
     if (!closing_) pump_events();

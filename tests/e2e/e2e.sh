@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real program in a private Xvfb: the set-up dialogue answered on stdin,
+# keys pressed with xdotool, sound captured by SDL's disk driver.
+#   e2e.sh <case> <tarvelox binary> <tarvelox.dat> <e2e_tool>
+# Cases: title_escape, no_data_file, window_close, music, no_display.
+set -euo pipefail
+
+case_name=$1
+binary=$2
+data=$3
+tool=$4
+
+work=$(mktemp -d)
+xvfb_pid=
+intro_pid=
+cleanup() {
+  # The intro goes before its X server, so that it never talks to a server that has gone.
+  if [ -n "$intro_pid" ]; then
+    kill "$intro_pid" 2>/dev/null || true
+    for _ in $(seq 20); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$intro_pid" 2>/dev/null || true
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for f in out err; do
+    [ -f "$work/$f" ] && { echo "--- $f:" >&2; od -c "$work/$f" | tail -8 >&2; }
+  done
+  exit 1
+}
+
+# The end text, byte for byte: LF CR breaks, a blank before each of them.
+end_text=$'\n\rHohoo! Intro released 5.11.1993 \n\rTo kontak us, find the secret-bart (tosi hanka-la!) \n\r'
+
+start_x() {
+  # -displayfd picks a free display number and tells it once the server is ready.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Starts the intro in its own directory; stdin comes from $1 (a file).
+start_intro() {
+  mkdir -p "$work/run"
+  [ "${with_data:-1}" = 1 ] && ln -s "$(realpath "$data")" "$work/run/tarvelox.dat"
+  (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+      "$binary" <"$1" >"$work/out" 2>"$work/err") &
+  intro_pid=$!
+}
+
+window_of_intro() {
+  timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true
+}
+
+# Waits up to $1 seconds for the intro to end; sets $status.
+wait_intro() {
+  for _ in $(seq $(($1 * 10))); do
+    kill -0 "$intro_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$intro_pid" 2>/dev/null && fail "still running after $1 s"
+  status=0
+  wait "$intro_pid" || status=$?
+  intro_pid=
+}
+
+press_escape() {
+  xdotool windowfocus --sync "$1"
+  xdotool keydown Escape
+  sleep 0.15
+  xdotool keyup Escape
+}
+
+expect_status_36() { [ "$status" = 36 ] || fail "exit status $status, not 36"; }
+
+expect_end_text() {
+  local size=${#end_text}
+  tail -c "$size" "$work/out" >"$work/tail"
+  printf '%s' "$end_text" | cmp -s - "$work/tail" || fail "stdout does not end with the end text"
+  [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
+}
+
+case "$case_name" in
+  title_escape)
+    start_x
+    printf '1 2' >"$work/in"
+    start_intro "$work/in"
+    window=$(window_of_intro)
+    [ -n "$window" ] || fail "no window"
+    # The title fades in for about a second and is then held for about eight.
+    sleep 2.5
+    import -window "$window" -depth 8 "ppm:$work/shot.ppm"
+    "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen as expected"
+    press_escape "$window"
+    wait_intro 10
+    expect_status_36
+    expect_end_text
+    grep -q $'Your choice: 1\n' "$work/out" || fail "device choice not echoed"
+    grep -q $'Your choice: 2\n' "$work/out" || fail "replay rate choice not echoed"
+    [ -s "$work/sound.raw" ] || fail "the chosen device (SDL's disk driver) was not opened"
+    ;;
+  no_data_file)
+    start_x
+    printf '0' >"$work/in"
+    with_data=0 start_intro "$work/in"
+    wait_intro 10
+    expect_status_36
+    message='Data file corrupted ! '
+    [ "$(tail -c ${#message} "$work/out")" = "$message" ] || fail "stdout does not end with the message"
+    # No line break after it: the shell's prompt follows on the same line.
+    [ "$(tail -c 1 "$work/out" | od -An -tx1 | tr -d ' ')" = 20 ] || fail "something follows the message"
+    ;;
+  window_close)
+    start_x
+    # No answers at all: the dialogue takes its defaults at the end of input.
+    start_intro /dev/null
+    window=$(window_of_intro)
+    [ -n "$window" ] || fail "no window"
+    sleep 1.5
+    "$tool" close "$window"
+    # Well inside the title's hold: without the close it would run for another seven seconds.
+    wait_intro 3
+    expect_status_36
+    expect_end_text
+    grep -q 'end of input' "$work/out" || fail "the dialogue did not say it took the defaults"
+    ;;
+  music)
+    start_x
+    printf '1 2' >"$work/in"
+    start_intro "$work/in"
+    window=$(window_of_intro)
+    [ -n "$window" ] || fail "no window"
+    # Title (~10 s with its fades), background fade and slide-in (~2.5 s), then the music.
+    sleep 15
+    press_escape "$window"
+    wait_intro 10
+    expect_status_36
+    expect_end_text
+    # 44100 Hz, 16-bit stereo: the first eight seconds (title and set-up) are silent.
+    "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music in the capture"
+    ;;
+  no_display)
+    for display in unset :424242; do
+      if [ "$display" = unset ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
+      else
+        env -u WAYLAND_DISPLAY DISPLAY="$display" "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
+      fi
+      [ "$status" != 0 ] || fail "DISPLAY=$display: exit status 0"
+      [ "$status" -lt 128 ] || fail "DISPLAY=$display: killed by signal $((status - 128))"
+      grep -q '^tarvelox: cannot open the display (DISPLAY .*): .\+' "$work/err" || fail "DISPLAY=$display: no clear message: $(cat "$work/err")"
+    done
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "ok ($case_name)"
