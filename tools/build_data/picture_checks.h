@@ -8,8 +8,8 @@
 namespace build_data {
 
 // Each highlight colour 32+i must be at least this much brighter (luminance, DAC units 0..63) than its
-// base colour 16+i: about a sixth of the scale, enough for page text over the brightest sky to read.
-inline constexpr double highlight_lift_minimum = 10.0;
+// base colour 16+i: over a fifth of the scale, so page text reads even over the setting sun.
+inline constexpr double highlight_lift_minimum = 14.0;
 
 // Every pixel in 0..79 (the colours the fader brings in) and every palette component in 0..63.
 void check_picture_colours(const picture& p, const std::string& name);

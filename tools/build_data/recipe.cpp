@@ -137,19 +137,19 @@ void paint_palette_step(const std::string& step, step_settings& s, canvas& c) {
             pal[static_cast<std::size_t>(i)] = {mix(stops[k].r, stops[k + 1].r), mix(stops[k].g, stops[k + 1].g),
                                                 mix(stops[k].b, stops[k + 1].b)};
         }
-    } else {  // lift: colours = from mixed toward a light colour
+    } else {  // lift: colours = from, brightened (gain, add), then mixed toward a light colour
         auto r = s.colours("colours");
         auto from = s.colours("from");
         if (from.count() != r.count()) s.fail("colours and from must hold as many colours");
         auto toward = s.rgb("toward");
         double amount = s.number("amount", 0.0, 1.0);
-        double boost = s.number("saturate", 1.0, 0.0, 2.0);
+        double gain = s.number("gain", 1.0, 0.0, 4.0);
+        double add = s.number("add", 0.0, 0.0, 63.0);
         for (int i = 0; i < r.count(); ++i) {
             const auto& b = pal[static_cast<std::size_t>(from.first + i)];
-            double grey = luminance(b);
             auto lift = [&](double base, double t) {
-                double sat = grey + (base - grey) * boost;
-                return static_cast<std::uint8_t>(std::clamp(std::lround(sat + (t - sat) * amount), 0L, 63L));
+                double bright = std::min(63.0, base * gain + add);
+                return static_cast<std::uint8_t>(std::clamp(std::lround(bright + (t - bright) * amount), 0L, 63L));
             };
             pal[static_cast<std::size_t>(r.first + i)] = {lift(b.r, toward.r), lift(b.g, toward.g), lift(b.b, toward.b)};
         }
