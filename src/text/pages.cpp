@@ -1,6 +1,5 @@
 // The built-in page script: five pages over the background, one script line per line of a page.
-// Every text line keeps one trailing space before its new line; the pen rows follow from the new
-// lines alone, so blank lines are bare new lines.
+// Text lines keep one trailing space before their new line; blank lines are bare new lines.
 #include "text/page_script.h"
 #include "text/script_builder.h"
 
