@@ -83,6 +83,19 @@ void paint_logo(step_settings& s, canvas& c) {
             double t = std::min(d, bevel) / bevel;
             height_map.set(x, y, static_cast<float>(1.0 - (1.0 - t) * (1.0 - t)));
         }
+    // Two box blurs round off the distance steps, so the bevel catches the light smoothly.
+    for (int pass = 0; pass < 2; ++pass) {
+        mask blurred = height_map;
+        for (int y = 0; y < screen_height; ++y)
+            for (int x = 0; x < screen_width; ++x) {
+                if (ink.at(x, y) == 0.0f) continue;
+                float sum = 0.0f;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) sum += height_map.at(x + dx, y + dy);
+                blurred.set(x, y, sum / 9.0f);
+            }
+        height_map = blurred;
+    }
     auto& px = c.pic.pixels;
     const int ox = static_cast<int>(offset.x), oy = static_cast<int>(offset.y);
     auto near_ink = [&](int x, int y, int w) {
@@ -117,7 +130,7 @@ void paint_logo(step_settings& s, canvas& c) {
                 family = &ground;
                 v = 0.12 + 0.75 * std::pow((t - horizon) / (1.0 - horizon), 0.8);
             }
-            px.set(x, y, shade(*family, v + lit * 1.1, x, y));
+            px.set(x, y, shade(*family, v + lit * 1.8, x, y));
         }
 }
 
