@@ -1,0 +1,151 @@
+// The capture tool on the fixture data file: pictures by frame number, the music in step with the
+// frames, the way a run ended, and the command line's refusals.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "capture_run.h"
+#include "driver/data_file.h"
+#include "hardware/vga_clock.h"
+#include "options.h"
+#include "scene_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct capture_tool : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("tarvelox-capture-test-" + std::to_string(::getpid()));
+    capture::options o;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const auto bytes = scenes::data_file();
+        std::ofstream(dir / "fixture.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        o.out_dir = (dir / "out").string();
+        o.data_file = (dir / "fixture.dat").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<std::int16_t> wav_samples() const {
+        std::ifstream in(fs::path(o.out_dir) / "music.wav", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
+        std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+        return samples;
+    }
+};
+
+TEST_F(capture_tool, writes_every_nth_frame_and_music_in_step_with_the_frames) {
+    o.seconds = 16;  // past the slide-in and the music start
+    o.every = 100;
+    capture::outcome result;
+    std::string error;
+    ASSERT_TRUE(capture::run_capture(o, result, error)) << error;
+    EXPECT_EQ(result.how, capture::ending::time_limit);
+    EXPECT_EQ(result.frames, 1121u);  // 16 s at 70.086 Hz
+    EXPECT_EQ(result.pictures, 11u);
+    for (int n = 100; n <= 1100; n += 100) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%06d.png", n);
+        EXPECT_TRUE(fs::exists(fs::path(o.out_dir) / name)) << name;
+    }
+    EXPECT_TRUE(fs::exists(fs::path(o.out_dir) / "sheet.png"));
+
+    // One sample frame per 1/44100 s of virtual time, silent until the frame the music started in.
+    const auto samples = wav_samples();
+    const std::uint64_t expected = result.frames * 44100 * 1000 / hw::refresh_millihertz;
+    ASSERT_EQ(samples.size(), 2 * expected);
+    const auto run = scenes::record_intro(1121);
+    const std::uint64_t start = scenes::music_call_frame(run->host, "start");
+    ASSERT_LT(start, 1121u);
+    const std::size_t silent_until = 2 * (start * 44100 * 1000 / hw::refresh_millihertz);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(silent_until),
+                            [](std::int16_t s) { return s == 0; }));
+    EXPECT_TRUE(std::any_of(samples.begin() + static_cast<std::ptrdiff_t>(silent_until), samples.end(),
+                            [](std::int16_t s) { return s != 0; }));
+    EXPECT_EQ(result.music_frames, expected - silent_until / 2) << "music from the frame music_start came in";
+}
+
+TEST_F(capture_tool, tells_how_the_run_ended) {
+    struct row {
+        const char* what;
+        std::vector<capture::key_press> keys;
+        bool garbage_module;
+        capture::ending how;
+    } rows[] = {
+        {"ESC during the title", {{2.0, 1, 0.2}}, false, capture::ending::shutdown},
+        {"a module the player cannot read", {}, true, capture::ending::error_exit},
+    };
+    for (const row& r : rows) {
+        if (r.garbage_module) {
+            std::fstream f(o.data_file, std::ios::binary | std::ios::in | std::ios::out);
+            f.write("NOT A MODULE AT ALL", 19);
+            for (int i = 0; i < 2000; ++i) f.put(static_cast<char>(i * 37));
+        }
+        o.keys = r.keys;
+        o.seconds = 10;
+        capture::outcome result;
+        std::string error;
+        ASSERT_TRUE(capture::run_capture(o, result, error)) << r.what << ": " << error;
+        EXPECT_EQ(result.how, r.how) << r.what;
+        EXPECT_EQ(result.status, 36) << r.what;
+        EXPECT_LT(result.frames, 700u) << r.what;
+        EXPECT_EQ(result.music_frames, 0u) << r.what;
+    }
+}
+
+TEST(capture_options, refuse_bad_values_with_a_reason) {
+    struct row {
+        std::vector<std::string> args;
+        const char* reason;
+    } rows[] = {
+        {{}, "--out DIR is required"},
+        {{"--out", "d", "--every", "0"}, "--every must be a whole number"},
+        {{"--out", "d", "--every", "2x"}, "--every must be a whole number"},
+        {{"--out", "d", "--seconds", "0"}, "--seconds must be a number above 0"},
+        {{"--out", "d", "--seconds", "4000"}, "--seconds must be a number above 0"},
+        {{"--out", "d", "--key", "5"}, "--key needs SECONDS:NAME[:HOLD]"},
+        {{"--out", "d", "--key", "x:esc"}, "--key time must be"},
+        {{"--out", "d", "--key", "5:128"}, "--key name must be"},
+        {{"--out", "d", "--key", "5:enter"}, "--key name must be"},
+        {{"--out", "d", "--key", "5:esc:-1"}, "--key hold must be"},
+        {{"--out", "d", "--data"}, "--data needs a value"},
+        {{"--out", "d", "--frames", "3"}, "unknown option '--frames'"},
+    };
+    for (const row& r : rows) {
+        std::vector<char*> argv{const_cast<char*>("tarvelox-capture")};
+        for (const auto& a : r.args) argv.push_back(const_cast<char*>(a.c_str()));
+        std::string error;
+        EXPECT_FALSE(capture::parse_options(static_cast<int>(argv.size()), argv.data(), error));
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    }
+}
+
+TEST(capture_options, read_keys_and_defaults) {
+    std::vector<std::string> args{"tarvelox-capture", "--out", "d", "--key", "1.5:space", "--key", "30:esc:1", "--key", "7:17"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::string error;
+    const auto o = capture::parse_options(static_cast<int>(argv.size()), argv.data(), error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->every, 35u);
+    EXPECT_EQ(o->data_file, "tarvelox.dat");
+    EXPECT_FALSE(o->scale);
+    ASSERT_EQ(o->keys.size(), 3u);
+    EXPECT_EQ(o->keys[0].make_code, 57);
+    EXPECT_DOUBLE_EQ(o->keys[0].at_seconds, 1.5);
+    EXPECT_DOUBLE_EQ(o->keys[0].hold_seconds, 0.2);
+    EXPECT_EQ(o->keys[1].make_code, 1);
+    EXPECT_DOUBLE_EQ(o->keys[1].hold_seconds, 1.0);
+    EXPECT_EQ(o->keys[2].make_code, 17);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The capture: frame pictures at frame boundaries, the music rendered frame by frame in step with
+// virtual time, and the contact sheet at the end.
+#include "capture_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "driver/data_file.h"
+#include "driver/scenes.h"
+#include "hardware/player/module_player.h"
+#include "hardware/setup_dialogue.h"
+#include "hardware/sim/sim_host.h"
+#include "hardware/vga_clock.h"
+#include "image.h"
+#include "wav_writer.h"
+
+namespace capture {
+
+namespace {
+
+constexpr std::int32_t rate = hw::default_replay_rate;
+// Enough for an overview; longer captures show every k-th picture on the sheet.
+constexpr std::uint64_t sheet_limit = 240;
+constexpr int sheet_columns = 8;
+
+std::uint64_t frames_of(double seconds) {
+    return static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(hw::refresh_millihertz) / 1000.0));
+}
+
+// Audio sample frames from virtual time 0 to the start of video frame n: the music stays in step
+// with the pictures over any length, with no drift from rounding.
+std::uint64_t samples_before(std::uint64_t n) {
+    return n * static_cast<std::uint64_t>(rate) * 1000 / hw::refresh_millihertz;
+}
+
+std::string picture_name(const std::string& dir, std::uint64_t n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(n));
+    return (std::filesystem::path(dir) / name).string();
+}
+
+}  // namespace
+
+bool run_capture(const options& o, outcome& result, std::string& error) {
+    sim::sim_host host;
+    std::error_code why;
+    if (!std::filesystem::is_regular_file(o.data_file, why) ||
+        !host.add_file_from_disk(driver::data_file_name, o.data_file)) {
+        error = "cannot read the data file " + o.data_file + ": " +
+                (why ? why.message() : std::filesystem::exists(o.data_file) ? "not a readable file" : "no such file");
+        return false;
+    }
+    if (host.files[driver::data_file_name].size() != driver::data_file_bytes)
+        std::fprintf(stderr, "tarvelox-capture: note: %s has %zu bytes, a complete data file has %u\n",
+                     o.data_file.c_str(), host.files[driver::data_file_name].size(), driver::data_file_bytes);
+    // The real host's music device refuses a module its player cannot parse, and the intro then
+    // stops with "Data file corrupted !"; the capture follows the same way.
+    const auto& file = host.files[driver::data_file_name];
+    const std::size_t module_bytes = std::min<std::size_t>(file.size(), driver::module_region_bytes);
+    hw::module_player player;
+    host.music_device.fail_load = !player.load({file.data(), module_bytes});
+    player.release();
+
+    std::error_code fs_error;
+    std::filesystem::create_directories(o.out_dir, fs_error);
+    if (fs_error) {
+        error = "cannot create " + o.out_dir + ": " + fs_error.message();
+        return false;
+    }
+    wav_writer wav;
+    if (!wav.open((std::filesystem::path(o.out_dir) / "music.wav").string(), rate, error)) return false;
+
+    // Frames count from the mode switch, which the simulated host makes at virtual time 0.
+    const std::uint64_t last = frames_of(o.seconds);
+    host.frame_limit = last + 1;
+    for (const key_press& k : o.keys) {
+        const std::uint64_t hold = std::max<std::uint64_t>(1, frames_of(k.hold_seconds));
+        host.press(std::max<std::uint64_t>(1, frames_of(k.at_seconds)), k.make_code, hold);
+    }
+
+    const std::uint64_t expected_pictures = last / o.every;
+    const std::uint64_t sheet_stride = std::max<std::uint64_t>(1, (expected_pictures + sheet_limit - 1) / sheet_limit);
+    std::vector<image> thumbnails;
+    std::vector<std::int16_t> samples;
+    bool music_loaded = false;
+    std::string write_error;
+
+    host.on_frame = [&](std::uint64_t frame) {
+        result.frames = frame;
+        // The music of the frame that just ended.
+        const std::size_t count = samples_before(frame) - samples_before(frame - 1);
+        if (host.music_device.playing) {
+            if (!music_loaded) {
+                player.load(host.music_device.module);
+                player.restart();
+                music_loaded = true;
+            }
+            samples.resize(2 * count);
+            player.render(samples.data(), count, rate);
+            wav.write(samples.data(), count);
+            result.music_frames += count;
+        } else {
+            wav.write_silence(count);
+        }
+
+        if (frame % o.every != 0 || !write_error.empty()) return;
+        image shot{320, 200, host.frame_rgb()};
+        if (!write_png(picture_name(o.out_dir, frame), o.scale ? enlarge_4_3(shot) : shot, write_error)) return;
+        if (result.pictures % sheet_stride == 0) thumbnails.push_back(thumbnail(shot));
+        ++result.pictures;
+    };
+
+    try {
+        result.status = sim::run_intro(host);
+        const std::string end_text(driver::end_text, std::char_traits<char>::length(driver::end_text) - 1);
+        result.how = host.console == end_text ? ending::shutdown : ending::error_exit;
+    } catch (const sim::frame_limit_reached&) {
+        result.how = ending::time_limit;
+    }
+    result.console = host.console;
+
+    if (!write_error.empty()) {
+        error = write_error;
+        return false;
+    }
+    if (!wav.close(error)) return false;
+    result.sheet_pictures = thumbnails.size();
+    return write_png((std::filesystem::path(o.out_dir) / "sheet.png").string(), contact_sheet(thumbnails, sheet_columns),
+                     error);
+}
+
+}  // namespace capture

@@ -1,0 +1,61 @@
+// tarvelox-capture: the intro's frames and music as files, from the simulated host.
+#include <cstdio>
+#include <string>
+
+#include "capture_run.h"
+#include "hardware/vga_clock.h"
+#include "options.h"
+
+namespace {
+
+// The intro's console text on one line, its LF CR breaks shown as spaces.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r') continue;
+        out += c == '\n' ? ' ' : c;
+    }
+    const auto first = out.find_first_not_of(' '), end = out.find_last_not_of(' ');
+    return first == std::string::npos ? std::string{} : out.substr(first, end - first + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto o = capture::parse_options(argc, argv, error);
+    if (!o) {
+        std::fprintf(stderr, "tarvelox-capture: %s\n%s", error.c_str(), capture::usage_text);
+        return 2;
+    }
+    if (o->help) {
+        std::fputs(capture::usage_text, stdout);
+        return 0;
+    }
+
+    capture::outcome result;
+    if (!capture::run_capture(*o, result, error)) {
+        std::fprintf(stderr, "tarvelox-capture: %s\n", error.c_str());
+        return 2;
+    }
+
+    const double seconds = static_cast<double>(result.frames) * 1000.0 / static_cast<double>(hw::refresh_millihertz);
+    std::printf("%llu frames (%.2f s), %llu pictures (%llu on the sheet) and music.wav in %s\n",
+                static_cast<unsigned long long>(result.frames), seconds,
+                static_cast<unsigned long long>(result.pictures),
+                static_cast<unsigned long long>(result.sheet_pictures), o->out_dir.c_str());
+    switch (result.how) {
+        case capture::ending::time_limit:
+            std::printf("ended at the time limit, the intro still running\n");
+            return 0;
+        case capture::ending::shutdown:
+            std::printf("ended with the intro: shutdown, status %d, end text \"%s\"\n", result.status,
+                        one_line(result.console).c_str());
+            return 0;
+        case capture::ending::error_exit:
+            std::printf("ended with the intro's error exit: status %d, \"%s\"\n", result.status,
+                        one_line(result.console).c_str());
+            return 1;
+    }
+    return 1;
+}
