@@ -55,7 +55,7 @@ struct canvas {
     const std::map<std::string, glyph_art>* logo_letters = nullptr;
 };
 
-// Runs every step of the recipe; 'positional' words before the first key=value are passed as "1", "2"...
+// Runs every step of the recipe in order and returns the finished picture with its palette.
 picture run_recipe(const source_text& recipe, const page_font& font, const std::map<std::string, glyph_art>& letters);
 
 // The painters, one per recipe step name.

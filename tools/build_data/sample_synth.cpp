@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <sstream>
 
 #include "build_error.h"
 
@@ -25,10 +26,11 @@ class recipe_reader {
     double get(const std::string& key, double fallback, double low, double high) const {
         auto it = r_.params.find(key);
         double v = it == r_.params.end() ? fallback : it->second;
-        if (v < low || v > high)
-            fail_at(source_, r_.line, "instrument " + std::to_string(r_.slot) + ": " + key + "=" +
-                                          std::to_string(v) + " is outside " + std::to_string(low) + ".." +
-                                          std::to_string(high));
+        if (v < low || v > high) {
+            std::ostringstream m;
+            m << "instrument " << r_.slot << ": " << key << "=" << v << " is outside " << low << ".." << high;
+            fail_at(source_, r_.line, m.str());
+        }
         return v;
     }
 
