@@ -87,12 +87,6 @@ std::uint16_t note_period(const std::string& note) {
     return 0;
 }
 
-std::string period_note(std::uint16_t period) {
-    for (std::size_t i = 0; i < periods.size(); ++i)
-        if (periods[i] == period) return std::string(names[i % 12]) + static_cast<char>('1' + i / 12);
-    return "---";
-}
-
 score parse_score(const source_text& src) {
     score s;
     pattern* current = nullptr;

@@ -45,9 +45,8 @@ struct score {
     std::vector<std::uint8_t> order;  // pattern numbers
 };
 
-// Amiga periods at finetune 0, C-1 .. B-3, as ProTracker writes them.
-std::uint16_t note_period(const std::string& note);  // 0 when not a note name
-std::string period_note(std::uint16_t period);       // "---" when not in the table
+// Amiga periods at finetune 0, C-1 .. B-3, as ProTracker writes them; 0 when not a note name.
+std::uint16_t note_period(const std::string& note);
 
 score parse_score(const source_text& src);
 
