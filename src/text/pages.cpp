@@ -23,12 +23,12 @@ struct page_text {
         out(PROPORTIONAL, NL, NL);
         out.line(8, ORN_BULLET, ORN_SQUARE, " TARVELOX ", ORN_SQUARE, ORN_BULLET, " ");
         out.line(15, "IS PROUDLY BROUGHT BY.. ");
-        out.line(17, "-:LUMEN MOTH:- ");
+        out.line(17, "-:VOXILLE:- ");
         out.line(21, "OF STATIC PUDDING ");
         out(NL, NL);
         out.line(1, "THIS INTRO WAS MADE TO INTRODUCE ");
-        out.line(1, "\"LUMEN MOTH\", THE NEW DESIGN WING ");
-        out.line(1, "OF OUR CREW. MOTTO: \"LESS IS MOTH\". ");
+        out.line(1, "\"VOXILLE\", THE NEW DESIGN WING ");
+        out.line(1, "OF OUR CREW. MOTTO: \"MORE PIXELS\". ");
         out(NL);
         out.line(1, ORN_BULLET, ORN_SQUARE, "STATIC PUDDING", ORN_SQUARE, ORN_BULLET, " - SHAKEN A LOT, ");
         out.line(19, "BUT NEVER STIRRED.. ");
@@ -44,7 +44,7 @@ struct page_text {
         out.line(1, "*MISS TREMOLO* COMPOSED THE MUSIC ");
         out.line(1, "AND PAINTED THE BACKGROUND PICTURE. ");
         out(NL);
-        out.line(1, "*CAPTAIN DUSTPAN* LEADS LUMEN MOTH. ");
+        out.line(1, "*CAPTAIN DUSTPAN* LEADS VOXILLE. ");
         out.line(1, "HE BROUGHT THE COFFEE AND SAID \"HMM\" ");
         out.line(1, "(HE SAYS IT WAS THE HARDEST PART) ");
         out.line(1, "*SNOOZE* AND *WOBBLE* HELPED TOO: ");
@@ -54,7 +54,7 @@ struct page_text {
         // Page 3: the forthcoming game.
         out(NL, NL);
         out.line(4, "COMING SOON FROM STATIC PUDDING ");
-        out.line(3, "AND LUMEN MOTH: OUR FIRST GAME.. ");
+        out.line(3, "AND VOXILLE: OUR FIRST GAME.. ");
         out.line(11, ORN_BULLET, "*SOCK KNIGHTS*", ORN_BULLET, " ");
         out(NL);
         out.line(2, "- FIGHT THE EVIL LAUNDRY WIZARD ");
@@ -70,7 +70,7 @@ struct page_text {
 
         // Page 4: greetings.
         out(NL, NL);
-        out.line(0, ORN_BULLET, "LUMEN MOTH", ORN_BULLET, " *STATIC PUDDING* GREET ");
+        out.line(0, ORN_BULLET, "VOXILLE", ORN_BULLET, " *STATIC PUDDING* GREET ");
         out.line(0, "THESE GREAT FRIENDS OF OURS... ");
         out(NL);
         out.line(0, "SPECIAL HELLO TO THE TEAPOT CARTEL: ");

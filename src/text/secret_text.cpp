@@ -20,7 +20,7 @@ struct secret_text {
         out(NL);
         out.line(3, "SO HOW DID YOU FIND US?? ");
         out(NL);
-        out.line(0, "COMING SOON FROM LUMEN MOTH:");
+        out.line(0, "THE NEXT VOXILLE INTROS ARE:");
         out.line(1, "PUDDING PANIC II");
         out.line(1, "RETURN OF THE TEAPOTS");
         out(NL);
