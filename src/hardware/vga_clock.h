@@ -11,8 +11,9 @@
 // A pass of page_wait (two waits and a key read) costs 3 us, so four passes fit into one window:
 // 2240 passes take 560 frames, 8.0 s. A fader pass writes 241 DAC bytes after its first wait, which
 // runs past the window, so its second wait meets the next frame: one frame per pass, 64 frames
-// (0.91 s) for black to white. A slide-in step and a secret-part frame each end in a wait that comes
-// after the window has closed: one frame each.
+// (0.91 s) for black to white. A secret-part frame and a slide-in step each end in a wait that comes
+// after the window has closed: one frame each, except that the slide-in's first step (one pixel and
+// eight DAC bytes) still ends inside the window it started in, so its 106 steps take 105 frames.
 //
 // Polling a clear flag jumps straight to the next frame: nothing else happens while the intro spins.
 // Likewise a key read that directly follows another key read (a tight keyboard poll) jumps to the
