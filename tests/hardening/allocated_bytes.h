@@ -12,7 +12,8 @@
 #endif
 
 #if defined(TARVELOX_HEAP_FROM_ASAN)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime's allocator interface; gcc ships the runtime but not its header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

@@ -58,7 +58,7 @@ std::vector<bad_data_case> bad_data_cases() {
         // The header ends with the tag at 1080..1083: without it the player finds no module.
         {"cut_in_module_header", file_kind::regular, cut(whole, 1000), corrupted},
         // Past the tag the player takes what is there: missing pattern rows and sample bytes are silent.
-        {"cut_in_module_patterns", file_kind::regular, cut(whole, 1500), runs},
+        {"cut_in_module_patterns", file_kind::regular, cut(whole, 1500), runs_silent},
         {"cut_in_module_samples", file_kind::regular, cut(whole, module_bytes - 32), runs},
         {"cut_after_module", file_kind::regular, cut(whole, 20000), runs},
         {"cut_in_title_picture", file_kind::regular, cut(whole, driver::title_picture_offset + 32000), runs},
@@ -78,7 +78,14 @@ std::vector<bad_data_case> bad_data_cases() {
     };
 }
 
-const char* outcome_name(outcome o) { return o == outcome::corrupted ? "corrupted" : "runs"; }
+const char* outcome_name(outcome o) {
+    switch (o) {
+        case outcome::corrupted: return "corrupted";
+        case outcome::runs: return "runs";
+        case outcome::runs_silent: return "runs_silent";
+    }
+    return "runs";
+}
 
 const char* kind_name(file_kind k) {
     switch (k) {

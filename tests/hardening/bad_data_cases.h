@@ -13,7 +13,8 @@ enum class file_kind { absent, regular, directory, unreadable };
 
 enum class outcome {
     corrupted,  // "Data file corrupted ! " straight after the mode switch
-    runs        // title, pictures, pages with music, until ESC; short reads keep what destinations held
+    runs,       // title, pictures, pages with music, until ESC; short reads keep what destinations held
+    runs_silent // the same, but the module keeps no sample bytes: the music plays silence
 };
 
 struct bad_data_case {

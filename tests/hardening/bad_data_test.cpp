@@ -92,6 +92,7 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
             continue;
         }
 
+        // A silent module still starts and stops: only the real program's sound tells them apart.
         EXPECT_EQ(host.console, end_text);
         EXPECT_EQ(music_names(host),
                   (std::vector<std::string>{"setup", "init", "load", "start", "stop", "release"}));

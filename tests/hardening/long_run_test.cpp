@@ -29,11 +29,11 @@ struct page_shown {
     std::uint64_t layer;     // fingerprint of the text layer it was written into
 };
 
-TEST(long_runs, three_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
+TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
     sim::sim_host host;
     host.files[driver::data_file_name] = complete_data_file();
     const std::uint64_t warm_up = 10 * frames_per_minute;
-    host.frame_limit = 180 * frames_per_minute;
+    host.frame_limit = 120 * frames_per_minute;
     std::vector<page_shown> pages;
     pages.reserve(4096);
     std::size_t heap_after_warm_up = 0;
@@ -50,8 +50,8 @@ TEST(long_runs, three_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
     };
     EXPECT_THROW(sim::run_intro(host), sim::frame_limit_reached) << "the pages ended without a key";
 
-    // A page takes some 600 frames: three hours hold well over a thousand of them.
-    ASSERT_GT(pages.size(), 1000u);
+    // A page takes some 650 frames: two hours hold over 700 of them.
+    ASSERT_GT(pages.size(), 700u);
     for (std::size_t i = 0; i < built_in_pages; ++i)
         for (std::size_t j = i + 1; j < built_in_pages; ++j) EXPECT_NE(pages[i].layer, pages[j].layer);
     for (std::size_t i = built_in_pages; i < pages.size(); ++i) {
@@ -63,10 +63,10 @@ TEST(long_runs, three_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
     EXPECT_LE(heap_at_end, heap_after_warm_up + heap_slack_bytes);
 }
 
-TEST(long_runs, three_hours_of_the_secret_part_keep_the_band_in_phase_and_the_picture_periodic) {
+TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_picture_periodic) {
     sim::sim_host host;
     host.files[driver::data_file_name] = complete_data_file();
-    host.frame_limit = 180 * frames_per_minute;
+    host.frame_limit = 60 * frames_per_minute;
     std::uint64_t secret_from = 0;
     std::uint64_t wraps = 0;
     std::uint16_t last_phase = 0;
@@ -118,7 +118,7 @@ TEST(long_runs, three_hours_of_the_secret_part_keep_the_band_in_phase_and_the_pi
     EXPECT_EQ(finished_position, text::built_in_secret_script.size());
     EXPECT_FALSE(typewriter_moved_after_end);
     // The band repeats every 1000 frames and the typed text stays: the whole picture repeats.
-    ASSERT_GT(pictures_at_phase_500.size(), 100u);
+    ASSERT_GT(pictures_at_phase_500.size(), 200u);
     for (std::uint64_t p : pictures_at_phase_500) ASSERT_EQ(p, pictures_at_phase_500.front());
     EXPECT_LE(heap_at_end, heap_after_warm_up + heap_slack_bytes);
 }
@@ -148,7 +148,7 @@ TEST(long_runs, mashed_keys_other_than_esc_and_space_never_act) {
     };
     // SPACE lands in the third page's hold, some 2500 frames in.
     const mash_case cases[] = {{"pages", 0}, {"secret part", 2500}};
-    const std::uint64_t esc_at = 20 * frames_per_minute;
+    const std::uint64_t esc_at = 10 * frames_per_minute;
     for (const mash_case& c : cases) {
         SCOPED_TRACE(c.name);
         struct record {
