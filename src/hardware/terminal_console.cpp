@@ -15,7 +15,7 @@ struct terminal_console::saved_mode {
 terminal_console::terminal_console() {
     termios mode{};
     if (::isatty(STDIN_FILENO) == 0 || ::tcgetattr(STDIN_FILENO, &mode) != 0) return;
-    saved_ = std::make_unique<saved_mode>(mode);
+    saved_ = std::make_unique<saved_mode>(saved_mode{mode});
     // Keys one by one and unseen: the dialogue echoes the keys it accepts. Signals stay on, so the
     // terminal's interrupt key still works.
     mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
