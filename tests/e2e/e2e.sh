@@ -6,9 +6,9 @@
 set -euo pipefail
 
 case_name=$1
-binary=$2
-data=$3
-tool=$4
+binary=$(realpath "$2")
+data=$(realpath -m "$3")
+tool=$(realpath "$4")
 
 work=$(mktemp -d)
 xvfb_pid=

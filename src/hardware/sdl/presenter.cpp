@@ -2,6 +2,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "hardware/hardware.h"
 #include "hardware/sdl/gpu_probe.h"
@@ -24,6 +29,41 @@ std::uint64_t micros_since(std::chrono::steady_clock::time_point start) {
 
 // First destination row that shows source row `row` when `height` rows show all 200.
 int first_line_of(int row, int height) { return (row * height + rows - 1) / rows; }
+
+// Copies a scaled line into the frame buffer. Every frame of a fade rewrites the whole window, and
+// the frame buffer is not read back: stores that bypass the cache halve the memory traffic, which is
+// most of the cost of a frame.
+void put_line(std::uint8_t* out, const std::uint32_t* line, std::size_t pixels) {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    while (i < pixels && (reinterpret_cast<std::uintptr_t>(out + 4 * i) & 15) != 0) {
+        std::memcpy(out + 4 * i, line + i, 4);
+        ++i;
+    }
+    for (; i + 4 <= pixels; i += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i)));
+    }
+    if (i < pixels) std::memcpy(out + 4 * i, line + i, 4 * (pixels - i));
+#else
+    std::memcpy(out, line, 4 * pixels);
+#endif
+}
+
+// One source line through the colour table into `out`, each pixel `factor` times: the window's
+// opening size (3x) and the common full-screen widths scale by whole numbers, and there this is
+// several times quicker than looking up a source column for every output pixel.
+template <int factor>
+void widen_line(const std::uint8_t* in, const std::uint32_t* colours, std::uint32_t* out) {
+    for (int x = 0; x < columns; ++x) {
+        const std::uint32_t c = colours[in[x]];
+        for (int k = 0; k < factor; ++k) *out++ = c;
+    }
+}
+
+using widener = void (*)(const std::uint8_t*, const std::uint32_t*, std::uint32_t*);
+constexpr widener wideners[] = {widen_line<1>, widen_line<2>, widen_line<3>, widen_line<4>,
+                                widen_line<5>, widen_line<6>, widen_line<7>, widen_line<8>};
 
 }  // namespace
 
@@ -48,13 +88,17 @@ bool presenter::open(const char* title) {
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, columns, columns * aspect_height / aspect_width);
     if (!choose_gpu()) {
-        // Must be set before the first frame buffer is made: otherwise SDL builds it on a renderer.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!refresh_surface()) {
-            close();
-            return false;
+        if (xrender_.open(window_)) {
+            path_ = "xrender";
+        } else {
+            // Must be set before the first frame buffer is made: otherwise SDL builds it on a renderer.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (!refresh_surface()) {
+                close();
+                return false;
+            }
+            path_ = "surface";
         }
-        path_ = "surface";
     }
     shown_screen_generation_ = ~std::uint64_t{0};
     shown_dac_generation_ = ~std::uint64_t{0};
@@ -82,6 +126,7 @@ bool presenter::choose_gpu() {
 }
 
 void presenter::close() {
+    xrender_.close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
@@ -104,11 +149,11 @@ void presenter::toggle_fullscreen() {
     redraw_ = true;
 }
 
-void presenter::present_if_changed() {
-    if (window_ == nullptr) return;
+bool presenter::present_if_changed() {
+    if (window_ == nullptr) return false;
     const bool screen_moved = vga.screen_generation != shown_screen_generation_;
     const bool dac_moved = vga.dac_generation != shown_dac_generation_;
-    if (!screen_moved && !dac_moved && !redraw_) return;
+    if (!screen_moved && !dac_moved && !redraw_) return false;
     shown_screen_generation_ = vga.screen_generation;
     shown_dac_generation_ = vga.dac_generation;
 
@@ -128,14 +173,14 @@ void presenter::present_if_changed() {
         first = 0;
         end = rows;
     }
-    if (first >= end) return;
+    if (first >= end) return false;
     std::memcpy(&shown_screen_[static_cast<std::size_t>(first) * columns],
                 &vga.screen[static_cast<std::size_t>(first) * columns],
                 static_cast<std::size_t>(end - first) * columns);
     const bool colours_stale = palette_changed || redraw_;
     if (palette_changed) shown_dac_ = vga.dac;
 
-    if (renderer_ != nullptr) {
+    if (renderer_ != nullptr || xrender_.is_open()) {
         if (colours_stale) {
             for (std::size_t i = 0; i < 256; ++i) {
                 colours_[i] = 0xff000000u | std::uint32_t{expand_component(shown_dac_[3 * i])} << 16 |
@@ -143,26 +188,42 @@ void presenter::present_if_changed() {
                               expand_component(shown_dac_[3 * i + 2]);
             }
         }
+    }
+    if (renderer_ != nullptr) {
         const auto start = std::chrono::steady_clock::now();
         SDL_Rect area{0, first, columns, end - first};
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, &area, &pixels, &pitch) == 0) {
             for (int row = first; row < end; ++row) {
-                auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                             static_cast<std::ptrdiff_t>(row - first) * pitch);
-                const std::uint8_t* in = &shown_screen_[static_cast<std::size_t>(row) * columns];
-                for (int x = 0; x < columns; ++x) out[x] = colours_[in[x]];
+                convert_line(row, reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                                   static_cast<std::ptrdiff_t>(row - first) * pitch));
             }
             SDL_UnlockTexture(texture_);
         }
         timing_.convert_us += micros_since(start);
         present_gpu();
+    } else if (xrender_.is_open()) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int row = first; row < end; ++row) convert_line(row, xrender_.rows() + static_cast<std::ptrdiff_t>(row) * columns);
+        timing_.convert_us += micros_since(start);
+        const auto shown = std::chrono::steady_clock::now();
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        const rect v = letterbox(width, height);
+        xrender_.show(first, end, redraw_, width, height, v.x, v.y, v.w, v.h);
+        timing_.show_us += micros_since(shown);
     } else {
         present_surface(first, end, colours_stale);
     }
     redraw_ = false;
     ++timing_.frames;
+    return true;
+}
+
+void presenter::convert_line(int row, std::uint32_t* out) const {
+    const std::uint8_t* in = &shown_screen_[static_cast<std::size_t>(row) * columns];
+    for (int x = 0; x < columns; ++x) out[x] = colours_[in[x]];
 }
 
 void presenter::present_gpu() {
@@ -216,16 +277,23 @@ void presenter::present_surface(int first, int end, bool colours_stale) {
     if (whole) std::memset(target->pixels, 0, static_cast<std::size_t>(target->pitch) * static_cast<std::size_t>(target->h));
     const int top = first_line_of(first, view_.h);
     const int bottom = first_line_of(end, view_.h);
-    const std::size_t row_bytes = static_cast<std::size_t>(view_.w) * 4;
     auto* base = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(view_.x) * 4;
     for (int row = first; row < end; ++row) {
         const std::uint8_t* in = &shown_screen_[static_cast<std::size_t>(row) * columns];
-        for (std::size_t x = 0; x < scaled_row_.size(); ++x) scaled_row_[x] = colours_[in[column_of_[x]]];
+        const int factor = view_.w / columns;
+        if (view_.w % columns == 0 && factor <= static_cast<int>(std::size(wideners))) {
+            wideners[factor - 1](in, colours_.data(), scaled_row_.data());
+        } else {
+            for (std::size_t x = 0; x < scaled_row_.size(); ++x) scaled_row_[x] = colours_[in[column_of_[x]]];
+        }
         const int next = first_line_of(row + 1, view_.h);
         for (int line = first_line_of(row, view_.h); line < next; ++line) {
-            std::memcpy(base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch, scaled_row_.data(), row_bytes);
+            put_line(base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch, scaled_row_.data(), scaled_row_.size());
         }
     }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     timing_.convert_us += micros_since(start);
 

@@ -3,12 +3,14 @@
 // full screen on request. It presents only when the picture or the palette changed, or the window
 // asks for a redraw.
 //
-// Two ways to put pixels on screen, chosen by what the machine has:
+// Three ways to put pixels on screen, the first the machine offers:
 //   gpu     an accelerated SDL renderer scales a 320x200 texture; scaling is free on a real GPU.
+//   xrender an X server without a GPU (Xvfb, remote X) scales the 320x200 picture itself (RENDER,
+//           nearest): SDL's renderers would fall back on llvmpipe there, at many times the CPU and
+//           memory, and client-side scaling would send eleven times the bytes.
 //   surface our own nearest scaler writes straight into the window's frame buffer (X11 shared memory
-//           under SDL_HINT_FRAMEBUFFER_ACCELERATION "0"), and only the rows that changed are sent.
-//           Without a GPU (Xvfb, remote X), SDL's renderers fall back on llvmpipe or a software
-//           blitter that cost many times more CPU and memory for the same frame.
+//           under SDL_HINT_FRAMEBUFFER_ACCELERATION "0").
+// Each sends only the rows that changed when the palette did not.
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +19,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "hardware/sdl/xrender_scaler.h"
 
 namespace hw::sdl {
 
@@ -44,14 +48,15 @@ public:
     void hide();
 
     // Shows the adapter's screen memory and DAC if either changed since the last time, or if a
-    // redraw was asked for.
-    void present_if_changed();
+    // redraw was asked for. True when something was shown.
+    bool present_if_changed();
     // The window was exposed or resized: draw it whole at the next present.
     void request_redraw() { redraw_ = true; }
     void toggle_fullscreen();
 
     const present_timing& timing() const { return timing_; }
-    // "gpu (<renderer>)" or "surface".
+    SDL_Window* window() const { return window_; }
+    // "gpu (<renderer>)", "xrender" or "surface".
     const std::string& path() const { return path_; }
 
 private:
@@ -60,6 +65,8 @@ private:
     };
     static rect letterbox(int width, int height);
     bool choose_gpu();
+    // One row of the last shown screen through the colour table, 320 pixels.
+    void convert_line(int row, std::uint32_t* out) const;
     void present_gpu();
     void present_surface(int first_row, int end_row, bool palette_changed);
     bool refresh_surface();
@@ -69,6 +76,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's frame buffer, owned by SDL
     SDL_Surface* staging_ = nullptr;  // 32-bit stand-in when the frame buffer has another depth
+    xrender_scaler xrender_;
     std::string path_;
 
     // What was last shown, to find what changed.

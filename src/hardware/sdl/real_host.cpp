@@ -52,12 +52,17 @@ bool real_host::open_display() {
 }
 
 void real_host::frame_boundary(std::uint64_t frame) {
-    if (!closing_) pump_events();
     if (closing_) {
         keyboard.last_byte = esc_make_code;
         return;
     }
-    if (vga.mode == 0x13) presenter_.present_if_changed();
+    const bool shown = vga.mode == 0x13 && presenter_.present_if_changed();
+    still_frames_ = shown ? 0 : still_frames_ + 1;
+    // A still picture needs neither 70 wake-ups nor 70 event pumps a second: every other boundary
+    // passes at once, and keys are still read every 29 ms. The next boundary sleeps for both.
+    if (still_frames_ > 2 && frame % 2 != 0) return;
+    pump_events();
+    if (closing_) return;
     keep_time(frame);
 }
 

@@ -42,6 +42,8 @@ private:
     std::chrono::steady_clock::time_point origin_;
     // Once the window is closed the intro is told ESC is held and runs unpaced to its end.
     bool closing_ = false;
+    // Boundaries since the picture last changed.
+    std::uint64_t still_frames_ = 0;
     // An Enter taken by Alt+Enter: its release is the host's too.
     bool enter_taken_ = false;
 };
