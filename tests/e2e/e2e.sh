@@ -48,12 +48,17 @@ start_x() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# Starts the intro in its own directory; stdin comes from $1 (a file).
+# Starts the intro in its own directory; stdin comes from $1, a file or "closed".
 start_intro() {
   mkdir -p "$work/run"
   [ "${with_data:-1}" = 1 ] && ln -s "$(realpath "$data")" "$work/run/tarvelox.dat"
-  (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-      "$binary" <"$1" >"$work/out" 2>"$work/err") &
+  if [ "$1" = closed ]; then
+    (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+        "$binary" <&- >"$work/out" 2>"$work/err") &
+  else
+    (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+        "$binary" <"$1" >"$work/out" 2>"$work/err") &
+  fi
   intro_pid=$!
 }
 
@@ -121,8 +126,9 @@ case "$case_name" in
     ;;
   window_close)
     start_x
-    # No answers at all: the dialogue takes its defaults at the end of input.
-    start_intro /dev/null
+    # No stdin at all: the dialogue takes its defaults at once, and reads nothing that was opened
+    # after it (the X connection would otherwise get descriptor 0).
+    start_intro closed
     window=$(window_of_intro)
     [ -n "$window" ] || fail "no window"
     sleep 1.5

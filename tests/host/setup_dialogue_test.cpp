@@ -47,7 +47,9 @@ TEST_P(SetupDialogue, PicksTheChoiceTheKeysMake) {
     scripted_console con(c.keys);
     const hw::setup_choice choice = hw::run_setup_dialogue(con, c.devices);
     EXPECT_EQ(choice.device, c.device);
-    if (choice.device) EXPECT_EQ(choice.replay_rate, c.rate);
+    if (choice.device) {
+        EXPECT_EQ(choice.replay_rate, c.rate);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         dialogue_case{"no devices: only no sound is offered", "1 2", {}, std::nullopt, 0},
         dialogue_case{"ten devices: the tenth has no key", "92",
                       {"d1", "d2", "d3", "d4", "d5", "d6", "d7", "d8", "d9", "d10"}, 8, 44100}),
-    [](const testing::TestParamInfo<dialogue_case>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<dialogue_case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(SetupDialogueText, ListsTheChoicesAndEchoesOnlyAcceptedKeys) {
     scripted_console con("x1 q2");
