@@ -105,6 +105,17 @@ case "$case_name" in
     sleep 2.5
     import -window "$window" -depth 8 "ppm:$work/shot.ppm"
     "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen as expected"
+    # Wider than 4:3: the picture is redrawn at the new size between black bars.
+    xdotool windowsize --sync "$window" 1000 500
+    sleep 0.4
+    import -window "$window" -depth 8 "ppm:$work/wide.ppm"
+    "$tool" screen "$work/wide.ppm" "$data" || fail "the title is not letterboxed after a resize"
+    # Alt+Enter: without a window manager the window keeps its size, and the picture must stay right.
+    xdotool windowfocus --sync "$window"
+    xdotool key alt+Return
+    sleep 0.4
+    import -window "$window" -depth 8 "ppm:$work/toggled.ppm"
+    "$tool" screen "$work/toggled.ppm" "$data" || fail "the title is wrong after Alt+Enter"
     press_escape "$window"
     wait_intro 10
     expect_status_36

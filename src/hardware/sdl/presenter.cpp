@@ -208,10 +208,14 @@ bool presenter::present_if_changed() {
         for (int row = first; row < end; ++row) convert_line(row, xrender_.rows() + static_cast<std::ptrdiff_t>(row) * columns);
         timing_.convert_us += micros_since(start);
         const auto shown = std::chrono::steady_clock::now();
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
-        const rect v = letterbox(width, height);
-        xrender_.show(first, end, redraw_, width, height, v.x, v.y, v.w, v.h);
+        // The size is asked of the server only when the window wants a redraw (mapped, exposed,
+        // resized): a round trip a frame would cost more than the frame.
+        if (redraw_) {
+            SDL_GetWindowSize(window_, &window_width_, &window_height_);
+            xrender_.window_size(window_width_, window_height_);
+        }
+        const rect v = letterbox(window_width_, window_height_);
+        xrender_.show(first, end, redraw_, window_width_, window_height_, v.x, v.y, v.w, v.h);
         timing_.show_us += micros_since(shown);
     } else {
         present_surface(first, end, colours_stale);

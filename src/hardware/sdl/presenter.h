@@ -77,6 +77,7 @@ private:
     SDL_Surface* surface_ = nullptr;  // the window's frame buffer, owned by SDL
     SDL_Surface* staging_ = nullptr;  // 32-bit stand-in when the frame buffer has another depth
     xrender_scaler xrender_;
+    int window_width_ = 0, window_height_ = 0;  // as of the last redraw
     std::string path_;
 
     // What was last shown, to find what changed.

@@ -91,6 +91,14 @@ void xrender_scaler::close() {
     s_.reset();
 }
 
+void xrender_scaler::window_size(int& width, int& height) const {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(s_->display, s_->window, &attributes) != 0) {
+        width = attributes.width;
+        height = attributes.height;
+    }
+}
+
 void xrender_scaler::show(int first, int end, bool whole, int width, int height, int x, int y, int w, int h) {
     Display* d = s_->display;
     XPutImage(d, s_->pixmap, s_->gc, s_->image, 0, first, 0, first, columns, static_cast<unsigned>(end - first));
@@ -125,6 +133,7 @@ xrender_scaler::~xrender_scaler() = default;
 bool xrender_scaler::is_open() const { return false; }
 bool xrender_scaler::open(SDL_Window*) { return false; }
 void xrender_scaler::close() {}
+void xrender_scaler::window_size(int&, int&) const {}
 std::uint32_t* xrender_scaler::rows() { return nullptr; }
 void xrender_scaler::show(int, int, bool, int, int, int, int, int, int) {}
 

@@ -24,6 +24,9 @@ public:
     void close();
     bool is_open() const;
 
+    // The window's size as the X server has it. SDL's own idea can differ: without a window manager
+    // a full-screen request changes SDL's size but not the window's.
+    void window_size(int& width, int& height) const;
     // The picture's rows, 0x00RRGGBB per pixel, 320 a row: what `show` sends.
     std::uint32_t* rows();
     // Sends rows [first, end) and scales them into the `width` x `height` window with the picture in
