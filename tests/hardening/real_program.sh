@@ -16,6 +16,8 @@ chmod 755 "$work"
 children=()
 cleanup() {
   for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The X servers were started in command substitutions: their numbers are in files.
+  find "$work" -name xvfb.pid -exec cat {} + 2>/dev/null | while read -r pid; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -163,6 +165,131 @@ case "$case_name" in
     done <"$work/cases/cases.txt"
     echo "$((tried - failed)) passed, $failed failed"
     [ "$failed" = 0 ] || fail "$failed of $tried cases"
+    ;;
+  syscalls)
+    # The whole run under strace: title, pictures, first page, ESC. Audio to SDL's dummy driver.
+    mkdir -p "$work/run"
+    cp "$data" "$work/run/tarvelox.dat"
+    display=$(start_x "$work")
+    before=$(snapshot "$work/run")
+    (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+        strace -f -qq -o "$work/trace" -e trace=%file,%network "$binary" >"$work/out" 2>"$work/err") &
+    pid=$!
+    children+=("$pid")
+    sleep 16
+    press_escape "$display" || fail "no window"
+    wait_status "$pid" 30
+    [ "$status" = 36 ] || fail "status $status, not 36"
+    [ "$(tail -c ${#end_text} "$work/out")" = "$end_text" ] || fail "stdout does not end with the end text"
+    calls() { sed -E 's/^[0-9]+ +//' "$work/trace"; }
+    opens=$(calls | grep -E '^open(at|at2)?\(.*"tarvelox.dat"' || true)
+    echo "$opens"
+    [ "$(grep -c . <<<"$opens")" = 4 ] || fail "tarvelox.dat opened $(grep -c . <<<"$opens") times, not 4"
+    ! grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND| = -1' <<<"$opens" || fail "tarvelox.dat opened other than for reading"
+    [ "$(calls | grep -c 'tarvelox\.dat')" = 4 ] || fail "tarvelox.dat named in other calls: $(calls | grep 'tarvelox\.dat')"
+    # Device nodes (the null device, a GPU) may be opened read-write; no file is.
+    written=$(calls | grep -E '^(open|openat|openat2|creat)\(' | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|^creat' |
+      grep -v ' = -1 ' | grep -vE '^[a-z0-9]+\([A-Z_]+, "/dev/(null|dri/[a-zA-Z0-9]+)"' || true)
+    [ -z "$written" ] || fail "files opened for writing: $written"
+    changed=$(calls | grep -E '^(mkdir|mkdirat|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat|chown|fchownat|lchown|utimensat|utimes|mknod|mknodat)\(' | grep -v ' = -1 ' || true)
+    [ -z "$changed" ] || fail "the file system was changed: $changed"
+    [ "$(calls | grep -c '^execve(')" = 1 ] || fail "other programs were started: $(calls | grep '^execve(')"
+    sockets=$(calls | grep -E '^socket\(' | grep -v '^socket(AF_UNIX,' || true)
+    [ -z "$sockets" ] || fail "sockets other than local ones: $sockets"
+    x_socket="sun_path=@?\"/tmp/\.X11-unix/X${display#:}\""
+    connects=$(calls | grep -E '^connect\(' || true)
+    echo "$connects"
+    ! grep -vE "$x_socket" <<<"$connects" | grep -q . || fail "connections other than the X server's: $connects"
+    [ "$(snapshot "$work/run")" = "$before" ] || fail "the run changed its directory"
+    ;;
+  steady_run)
+    # Minutes of the real program with music: the picture's changes after each still stretch (the
+    # end of the title and of every page) must come when the virtual clock says, within 1 %, and
+    # the disk capture must grow at the replay rate with sound in every stretch.
+    rate=44100
+    "$tool" timeline "$data" $(( (seconds + 30) * 70 )) >"$work/timeline"
+    mkdir -p "$work/run"
+    cp "$data" "$work/run/tarvelox.dat"
+    display=$(start_x "$work")
+    (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$work/sound.raw" "$binary" >"$work/out" 2>"$work/err") &
+    pid=$!
+    children+=("$pid")
+    ms() { echo $(($(date +%s%N) / 1000000)); }
+    start=$(ms)
+    previous=
+    last_change=$start
+    : >"$work/changes"
+    : >"$work/sizes"
+    next_size=0
+    while :; do
+      now=$(ms)
+      elapsed=$((now - start))
+      [ "$elapsed" -ge $((seconds * 1000)) ] && break
+      kill -0 "$pid" 2>/dev/null || fail "the intro ended by itself after $elapsed ms: $(cat "$work/err")"
+      # The pixels only: the dump's header varies between identical pictures.
+      shot=$(DISPLAY=$display xwd -root -silent 2>/dev/null | tail -c $((1024 * 768 * 4)) | md5sum)
+      if [ "$shot" != "$previous" ]; then
+        [ $((now - last_change)) -ge 3000 ] && echo "$now" >>"$work/changes"
+        last_change=$now
+        previous=$shot
+      fi
+      if [ "$elapsed" -ge "$next_size" ]; then
+        echo "$now $(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)" >>"$work/sizes"
+        next_size=$((next_size + 5000))
+      fi
+      sleep 0.1
+    done
+    press_escape "$display" || fail "no window"
+    wait_status "$pid" 20
+    [ "$status" = 36 ] || fail "status $status, not 36"
+    [ "$(tail -c ${#end_text} "$work/out")" = "$end_text" ] || fail "stdout does not end with the end text"
+
+    count=$(wc -l <"$work/changes")
+    [ "$count" -ge $((seconds / 10)) ] || fail "only $count changes after a still stretch in $seconds s"
+    paste -d ' ' "$work/changes" <(head -n "$count" "$work/timeline") | awk -v tolerance=0.01 '
+      NR == 1 { t0 = $1; f0 = $2; next }
+      { wall = ($1 - t0) / 1000; virtual = ($2 - f0) / 70.086
+        if (wall - virtual > 0.01 * virtual + 0.5 || virtual - wall > 0.01 * virtual + 0.5) {
+          printf "change %d at %.2f s of wall time, %.2f s of virtual time\n", NR, wall, virtual; bad = 1 } }
+      END { drift = (wall - virtual) / virtual
+            printf "steady_run: %d changes over %.1f s wall, %.1f s virtual: %+.3f %%\n", NR, wall, virtual, 100 * drift
+            if (bad || drift > tolerance || -drift > tolerance) exit 1 }' || fail "out of time"
+
+    # The music starts after the title (~10 s): from then on every 5 s must add about 5 s of sound.
+    awk -v bytes_per_s=$((rate * 4)) '
+      NR > 1 && $2 > 0 && prev_size > 0 { rate = ($2 - prev_size) / (($1 - prev_t) / 1000) / bytes_per_s
+        if (rate < 0.9 || rate > 1.1) { printf "audio at %.3f of the replay rate after %s bytes\n", rate, prev_size; bad = 1 }
+        n++; sum += rate }
+      { prev_t = $1; prev_size = $2 }
+      END { printf "steady_run: audio at %.4f of the replay rate over %d stretches\n", sum / n, n; exit bad || n < 5 }' \
+      "$work/sizes" || fail "the audio did not keep flowing"
+    music_from=$((20 * rate * 4))
+    size=$(stat -c %s "$work/sound.raw")
+    silent=0
+    for ((offset = music_from; offset + 5 * rate * 4 <= size; offset += 5 * rate * 4)); do
+      if [ "$(tail -c +$((offset + 1)) "$work/sound.raw" | head -c $((5 * rate * 4)) | tr -d '\0' | head -c 1 | wc -c)" = 0 ]; then
+        silent=$((silent + 1))
+      fi
+    done
+    [ "$silent" = 0 ] || fail "$silent stretches of 5 s of silence after the music started"
+    ;;
+  no_audio)
+    # No audio driver that works: the dialogue says why, the intro runs silent to its pages.
+    mkdir -p "$work/run"
+    cp "$data" "$work/run/tarvelox.dat"
+    display=$(start_x "$work")
+    (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=nonexistent \
+        "$binary" >"$work/out" 2>"$work/err") &
+    pid=$!
+    children+=("$pid")
+    sleep 16
+    press_escape "$display" || fail "no window"
+    wait_status "$pid" 20
+    [ "$status" = 36 ] || fail "status $status, not 36"
+    [ "$(tail -c ${#end_text} "$work/out")" = "$end_text" ] || fail "stdout does not end with the end text"
+    grep -q "nonexistent" "$work/out" || fail "the dialogue does not name the missing audio driver: $(head -c 400 "$work/out")"
+    grep -m1 nonexistent "$work/out"
     ;;
   *)
     echo "unknown case $case_name" >&2
