@@ -23,7 +23,8 @@ bool display_has_gpu(SDL_Window* window) {
 #endif
         return false;
     }
-    return driver == "wayland" || driver == "kmsdrm" || driver == "cocoa" || driver == "windows";
+    // Wayland and KMS draw through EGL on the GPU.
+    return true;
 }
 
 }  // namespace hw::sdl
