@@ -1,6 +1,7 @@
 // A small stand-in data file and a fresh simulated machine for the tests of the start-up and display.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,12 +12,21 @@
 
 namespace fixture {
 
-// A complete data file with recognisable contents: the module region starts with "MOD!", every
-// picture byte is a function of its offset, and each palette has its own ramp.
+// The smallest module a player accepts: 31 empty instrument slots, one order, one empty pattern.
+inline std::vector<std::uint8_t> empty_module() {
+    std::vector<std::uint8_t> m(1084 + 1024, 0);
+    m[950] = 1;  // song length
+    const char tag[] = "M.K.";
+    for (std::size_t i = 0; i < 4; ++i) m[1080 + i] = static_cast<std::uint8_t>(tag[i]);
+    return m;
+}
+
+// A complete data file with recognisable contents: a small module, every picture byte a function of
+// its offset, and each palette with its own ramp.
 inline std::vector<std::uint8_t> data_file(std::size_t size = driver::data_file_bytes) {
     std::vector<std::uint8_t> bytes(driver::data_file_bytes, 0);
-    const char tag[] = "MOD!";
-    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(tag[i]);
+    const auto module = empty_module();
+    std::copy(module.begin(), module.end(), bytes.begin());
     for (std::size_t i = 0; i < 64000; ++i) {
         bytes[driver::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
         bytes[driver::background_picture_offset + i] = static_cast<std::uint8_t>(16 + i % 16);

@@ -5,6 +5,7 @@
 
 #include "driver/scenes.h"
 #include "hardware/keyboard.h"
+#include "hardware/player/module_player.h"
 #include "hardware/vga.h"
 #include "hardware/vga_clock.h"
 
@@ -17,7 +18,8 @@ void sim_music::init() { record("init"); }
 
 bool sim_music::load(std::span<const std::uint8_t> bytes) {
     record("load");
-    if (fail_load || bytes.empty()) return false;
+    // The same player as the real program's decides what is a module, so a damaged one fails here too.
+    if (fail_load || !hw::module_player{}.load(bytes)) return false;
     module.assign(bytes.begin(), bytes.end());
     return true;
 }
