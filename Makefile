@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run check test test-asan bench docs clean
+.PHONY: all deps configure build run check test test-asan fuzz-ci bench docs clean
 
 all: build
 
@@ -20,8 +20,9 @@ run: build
 	@cd $(BUILD) && ./tarvelox
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build).
-check: test test-asan
+# UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz
+# targets' regression over their corpus.
+check: test test-asan fuzz-ci
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -31,6 +32,9 @@ test-asan: deps
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) -LE e2e
+
+fuzz-ci: deps
+	@fuzz/run --ci
 
 bench: build
 	@bench/run-all $(BUILD)
