@@ -85,6 +85,13 @@ press_escape() {
   xdotool keyup Escape
 }
 
+# Press and release in one go: both events reach the host within one frame, and the press must
+# still be seen, as a quick tap is on the real machine.
+tap_escape() {
+  xdotool windowfocus --sync "$1"
+  xdotool key Escape
+}
+
 expect_status_36() { [ "$status" = 36 ] || fail "exit status $status, not 36"; }
 
 expect_end_text() {
@@ -158,7 +165,7 @@ case "$case_name" in
     [ -n "$window" ] || fail "no window"
     # Title (~10 s with its fades), background fade and slide-in (~2.5 s), then the music.
     sleep 15
-    press_escape "$window"
+    tap_escape "$window"
     wait_intro 10
     expect_status_36
     expect_end_text

@@ -60,10 +60,20 @@ void real_host::frame_boundary(std::uint64_t frame) {
     still_frames_ = shown ? 0 : still_frames_ + 1;
     // A still picture needs neither 70 wake-ups nor 70 event pumps a second: every other boundary
     // passes at once, and keys are still read every 29 ms. The next boundary sleeps for both.
-    if (still_frames_ > 2 && frame % 2 != 0) return;
+    if (still_frames_ > 2 && frame % 2 != 0) {
+        deliver_key_byte();
+        return;
+    }
     pump_events();
     if (closing_) return;
+    deliver_key_byte();
     keep_time(frame);
+}
+
+void real_host::deliver_key_byte() {
+    if (pending_bytes_.empty()) return;
+    keyboard.last_byte = pending_bytes_.front();
+    pending_bytes_.pop_front();
 }
 
 void real_host::keep_time(std::uint64_t frame) {
@@ -106,13 +116,20 @@ void real_host::pump_events() {
                     enter_taken_ = down;
                     break;
                 }
-                if (const auto byte = controller_byte(key, down)) keyboard.last_byte = *byte;
+                if (const auto byte = controller_byte(key, down)) queue_key_byte(*byte);
                 break;
             }
             default:
                 break;
         }
     }
+}
+
+void real_host::queue_key_byte(std::uint8_t byte) {
+    // Events arrive only at frame boundaries, far coarser than the controller's own; queued, every
+    // byte stands for at least a frame, so a quick tap is seen as it would be on the real machine.
+    if (pending_bytes_.size() == max_pending_bytes) pending_bytes_.pop_front();
+    pending_bytes_.push_back(byte);
 }
 
 void real_host::begin_closing() {

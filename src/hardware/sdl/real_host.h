@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <cstdint>
 
 #include "hardware/host.h"
@@ -33,6 +34,8 @@ public:
 
 private:
     void pump_events();
+    void queue_key_byte(std::uint8_t byte);
+    void deliver_key_byte();
     void begin_closing();
     void keep_time(std::uint64_t frame);
 
@@ -46,6 +49,9 @@ private:
     std::uint64_t still_frames_ = 0;
     // An Enter taken by Alt+Enter: its release is the host's too.
     bool enter_taken_ = false;
+    // Scan-code bytes not yet shown to the intro: one each frame boundary.
+    static constexpr std::size_t max_pending_bytes = 16;
+    std::deque<std::uint8_t> pending_bytes_;
 };
 
 }  // namespace hw::sdl
