@@ -24,8 +24,12 @@ run: build
 # targets' regression over their corpus.
 check: test test-asan fuzz-ci
 
+# The end-to-end tests keep time with the wall clock: they run after the rest, a few at a time, so a
+# busy machine does not crowd them.
+E2E_JOBS ?= 3
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	@cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS) -L e2e
 
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELOX_SANITIZE=ON >/dev/null
