@@ -5,6 +5,7 @@
 #include "effects/band.h"
 #include "effects/slide_in.h"
 #include "hardware/hardware.h"
+#include "hardware/keyboard.h"
 #include "hardware/music_kit.h"
 #include "text/page_script.h"
 
@@ -33,8 +34,8 @@ void main_scene() {
         display::show_background();
         display::wait_retrace();
         const std::uint8_t code = hw::read_scan_code();
-        if (code == 57) secret_part();
-        if (code == 1) shutdown();
+        if (code == hw::scan_space) secret_part();
+        if (code == hw::scan_esc) shutdown();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "driver/scenes.h"
 #include "effects/band.h"
 #include "hardware/hardware.h"
+#include "hardware/keyboard.h"
 #include "text/typewriter.h"
 
 namespace driver {
@@ -21,7 +22,7 @@ void secret_part() {
         effects::step_band();
         text::type_secret_char();
         display::wait_retrace();
-        if (hw::read_scan_code() == 1) shutdown();
+        if (hw::read_scan_code() == hw::scan_esc) shutdown();
     }
 }
 

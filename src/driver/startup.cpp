@@ -6,6 +6,7 @@
 #include "driver/scenes.h"
 #include "hardware/dos.h"
 #include "hardware/hardware.h"
+#include "hardware/keyboard.h"
 #include "hardware/music_kit.h"
 
 namespace driver {
@@ -22,8 +23,6 @@ namespace {
 
 constexpr std::uint16_t program_paragraphs = 4096;
 constexpr std::uint16_t page_wait_passes = 2240;
-constexpr std::uint8_t scan_esc = 1;
-constexpr std::uint8_t scan_space = 57;
 
 }  // namespace
 
@@ -53,9 +52,9 @@ void page_wait() {
         display::wait_retrace();
         display::wait_retrace();
         const std::uint8_t code = hw::read_scan_code();
-        if (code == scan_esc) shutdown();
+        if (code == hw::scan_esc) shutdown();
         // Before the pictures are loaded there is nothing for the secret part to show.
-        if (code == scan_space && driver.secret_part_ready) secret_part();
+        if (code == hw::scan_space && driver.secret_part_ready) secret_part();
         ++driver.wait_counter;
     } while (driver.wait_counter < page_wait_passes);
 }

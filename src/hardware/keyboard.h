@@ -14,4 +14,8 @@ extern keyboard_state keyboard;
 
 inline constexpr std::uint8_t break_bit = 0x80;
 
+// The make codes the intro acts on everywhere.
+inline constexpr std::uint8_t scan_esc = 1;
+inline constexpr std::uint8_t scan_space = 57;
+
 }  // namespace hw

@@ -2,6 +2,7 @@
 
 #include "driver/scenes.h"
 #include "hardware/hardware.h"
+#include "hardware/keyboard.h"
 #include "text/page_font.h"
 
 namespace text {
@@ -15,7 +16,6 @@ namespace {
 constexpr std::uint16_t line_height = 12;
 constexpr std::uint16_t space_advance = 8;
 constexpr std::uint8_t end_mark = 255;
-constexpr std::uint8_t scan_esc = 1;
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void wait_key_in_sequence() {
     const std::uint8_t awaited = key_sequence[page_script.key_index];
     for (;;) {
         const std::uint8_t code = hw::read_scan_code();
-        if (code == scan_esc) driver::shutdown();
+        if (code == hw::scan_esc) driver::shutdown();
         if (code == awaited) return;
     }
 }
