@@ -14,13 +14,10 @@ constexpr std::uint16_t fixed_advance = 10;
 }  // namespace
 
 void draw_glyph(std::uint8_t character) {
+    // Unlike the secret font's search, the terminator ends this one before it is compared.
     std::size_t i = 0;
-    while (page_character_set[i] != character) {
-        if (page_character_set[i] == 0) return;
-        ++i;
-    }
-    // The terminator itself is no glyph: byte 0 never reaches here (it is a control code).
-    if (character == 0) return;
+    while (page_character_set[i] != 0 && page_character_set[i] != character) ++i;
+    if (page_character_set[i] == 0) return;
 
     const std::uint8_t* sheet = display::display.font_sheet;
     std::uint8_t* layer = display::display.text_layer;
