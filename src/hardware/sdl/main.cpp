@@ -20,12 +20,12 @@ int main() {
             ::close(fd);
         }
     }
-    // Not static: should anything call exit() (Xlib does when its server goes away), no destructor
-    // may talk to SDL from the exit handlers. The intro's own ends tear down in end_process.
     // Without a session bus, SDL's D-Bus use (screen saver, input methods) makes libdbus autolaunch
     // one: a child process, a daemon left behind and files under the home directory. An address of
     // no known transport fails at once instead. A session bus the user has is used as it is.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // Not static: should anything call exit() (Xlib does when its server goes away), no destructor
+    // may talk to SDL from the exit handlers. The intro's own ends tear down in end_process.
     hw::sdl::real_host host;
     if (!host.open_display()) {
         const char* display = std::getenv("DISPLAY");
