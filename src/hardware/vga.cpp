@@ -65,11 +65,7 @@ const std::array<std::uint8_t, 768>& default_palette() {
 
 void screen_to_rgb(std::uint32_t* out) {
     std::uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) {
-        lut[i] = (std::uint32_t{expand_component(vga.dac[3 * i])} << 16) |
-                 (std::uint32_t{expand_component(vga.dac[3 * i + 1])} << 8) |
-                 std::uint32_t{expand_component(vga.dac[3 * i + 2])};
-    }
+    for (std::size_t i = 0; i < 256; ++i) lut[i] = dac_rgb(vga.dac, i);
     for (std::size_t i = 0; i < screen_bytes; ++i) out[i] = lut[vga.screen[i]];
 }
 

@@ -32,5 +32,10 @@ constexpr std::uint8_t expand_component(std::uint8_t v) {
     v &= 63;
     return static_cast<std::uint8_t>((v << 2) | (v >> 4));
 }
+// Colour `index` of a DAC table as 0x00RRGGBB.
+constexpr std::uint32_t dac_rgb(const std::array<std::uint8_t, 768>& dac, std::size_t index) {
+    return std::uint32_t{expand_component(dac[3 * index])} << 16 |
+           std::uint32_t{expand_component(dac[3 * index + 1])} << 8 | expand_component(dac[3 * index + 2]);
+}
 
 }  // namespace hw

@@ -136,11 +136,7 @@ void power_on(sim::sim_host& host) {
     driver::reset_intro_state();
 }
 
-std::uint32_t rgb(const palette& p, std::uint8_t index) {
-    const std::size_t k = 3 * std::size_t{index};
-    return (std::uint32_t{hw::expand_component(p[k])} << 16) | (std::uint32_t{hw::expand_component(p[k + 1])} << 8) |
-           std::uint32_t{hw::expand_component(p[k + 2])};
-}
+std::uint32_t rgb(const palette& p, std::uint8_t index) { return hw::dac_rgb(p, index); }
 
 std::vector<std::uint32_t> seen(const std::vector<std::uint8_t>& pic, const palette& p) {
     std::vector<std::uint32_t> out(pic.size());

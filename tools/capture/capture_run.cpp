@@ -55,13 +55,9 @@ bool run_capture(const options& o, outcome& result, std::string& error) {
     if (host.files[driver::data_file_name].size() != driver::data_file_bytes)
         std::fprintf(stderr, "tarvelox-capture: note: %s has %zu bytes, a complete data file has %u\n",
                      o.data_file.c_str(), host.files[driver::data_file_name].size(), driver::data_file_bytes);
-    // The real host's music device refuses a module its player cannot parse, and the intro then
-    // stops with "Data file corrupted !"; the capture follows the same way.
-    const auto& file = host.files[driver::data_file_name];
-    const std::size_t module_bytes = std::min<std::size_t>(file.size(), driver::module_region_bytes);
+    // The simulated music device judges the module with the same player, so a module the real
+    // program refuses stops the capture with "Data file corrupted !" too.
     hw::module_player player;
-    host.music_device.fail_load = !player.load({file.data(), module_bytes});
-    player.release();
 
     std::error_code fs_error;
     std::filesystem::create_directories(o.out_dir, fs_error);

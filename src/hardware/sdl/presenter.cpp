@@ -182,11 +182,7 @@ bool presenter::present_if_changed() {
 
     if (renderer_ != nullptr || xrender_.is_open()) {
         if (colours_stale) {
-            for (std::size_t i = 0; i < 256; ++i) {
-                colours_[i] = 0xff000000u | std::uint32_t{expand_component(shown_dac_[3 * i])} << 16 |
-                              std::uint32_t{expand_component(shown_dac_[3 * i + 1])} << 8 |
-                              expand_component(shown_dac_[3 * i + 2]);
-            }
+            for (std::size_t i = 0; i < 256; ++i) colours_[i] = 0xff000000u | dac_rgb(shown_dac_, i);
         }
     }
     if (renderer_ != nullptr) {
@@ -282,10 +278,11 @@ void presenter::present_surface(int first, int end, bool colours_stale) {
     const int top = first_line_of(first, view_.h);
     const int bottom = first_line_of(end, view_.h);
     auto* base = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(view_.x) * 4;
+    const int factor = view_.w / columns;
+    const bool whole_factor = factor >= 1 && view_.w % columns == 0 && factor <= static_cast<int>(std::size(wideners));
     for (int row = first; row < end; ++row) {
         const std::uint8_t* in = &shown_screen_[static_cast<std::size_t>(row) * columns];
-        const int factor = view_.w / columns;
-        if (view_.w % columns == 0 && factor <= static_cast<int>(std::size(wideners))) {
+        if (whole_factor) {
             wideners[factor - 1](in, colours_.data(), scaled_row_.data());
         } else {
             for (std::size_t x = 0; x < scaled_row_.size(); ++x) scaled_row_[x] = colours_[in[column_of_[x]]];
