@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "hardware/sim/sim_host.h"
+#include "hardware/sim/run_intro.h"
 
 namespace {
 

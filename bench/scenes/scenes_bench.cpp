@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/data_file.h"
-#include "hardware/sim/sim_host.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga_clock.h"
 #include "text/page_script.h"
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hardware/dos_state.h"
 #include "hardware/host.h"
 #include "hardware/vga.h"
 #include "hardware/vga_clock.h"

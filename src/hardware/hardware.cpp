@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hardware/dos_state.h"
 #include "hardware/host.h"
 #include "hardware/keyboard.h"
 #include "hardware/vga.h"

@@ -1,5 +1,5 @@
 // The host behind the hardware layer: the real SDL2 program or the simulated machine of the tests.
-// The intro never sees this interface; only src/hardware/ and the hosts do.
+// The intro never sees this interface: it is outside the machine's public headers.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +35,12 @@ public:
     virtual std::uint8_t* allocate(std::size_t bytes) = 0;
     virtual music_device& music() = 0;
 
-    // Files, by default the host's own file system relative to the current directory.
-    // open_file gives a descriptor, or -1 when the file cannot be opened for reading.
-    virtual int open_file(const char* name);
-    virtual void seek_file(int descriptor, std::uint32_t position);
-    virtual std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count);
-    virtual void close_file(int descriptor);
+    // Files by name, as the DOS services open them for reading. open_file gives a descriptor, or
+    // -1 when the file cannot be opened for reading; read_file returns the bytes it read.
+    virtual int open_file(const char* name) = 0;
+    virtual void seek_file(int descriptor, std::uint32_t position) = 0;
+    virtual std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count) = 0;
+    virtual void close_file(int descriptor) = 0;
 
     // Observers of the ports, for hosts that record what the intro does.
     virtual void observe_dac_index(std::uint8_t) {}
@@ -54,6 +54,5 @@ host& current_host();
 
 // Puts the machine (clock, adapter, keyboard byte, DOS registers) back to its power-on state.
 void reset_machine();
-void reset_dos();
 
 }  // namespace hw

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "hardware/scan_codes.h"
+
 namespace hw {
 
 struct keyboard_state {
@@ -11,11 +13,5 @@ struct keyboard_state {
 };
 
 extern keyboard_state keyboard;
-
-inline constexpr std::uint8_t break_bit = 0x80;
-
-// The make codes the intro acts on everywhere.
-inline constexpr std::uint8_t scan_esc = 1;
-inline constexpr std::uint8_t scan_space = 57;
 
 }  // namespace hw

@@ -11,6 +11,7 @@
 #include "display/screen.h"
 #include "driver/data_file.h"
 #include "hardware/keyboard.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 #include "run_helpers.h"
 

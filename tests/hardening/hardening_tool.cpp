@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bad_data_cases.h"
-#include "hardware/sim/sim_host.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "driver/data_file.h"
 #include "effects/band.h"
 #include "hardware/keyboard.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 #include "run_helpers.h"
 #include "text/page_script.h"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "hardware/sim/sim_host.h"
+#include "hardware/posix/files.h"
 
 namespace {
 
@@ -40,11 +40,8 @@ protected:
         return p;
     }
 
-    // The base host's open, the one the real program uses; the simulated host overrides it.
-    static int host_open(const fs::path& p) {
-        sim::sim_host host;
-        return host.hw::host::open_file(p.c_str());
-    }
+    // The open the real program's host uses.
+    static int host_open(const fs::path& p) { return hw::posix::open_file(p.c_str()); }
 
     fs::path dir_;
 };

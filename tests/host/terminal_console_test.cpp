@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "hardware/console.h"
+#include "hardware/posix/terminal_console.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "driver/data_file.h"
 #include "driver/scenes.h"
 #include "hardware/host.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 
 namespace scenes {

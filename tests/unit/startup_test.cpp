@@ -8,6 +8,7 @@
 #include "display/screen.h"
 #include "fixture.h"
 #include "hardware/keyboard.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "driver/scenes.h"
 #include "hardware/player/module_player.h"
 #include "hardware/setup_dialogue.h"
-#include "hardware/sim/sim_host.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga_clock.h"
 #include "image.h"
 #include "wav_writer.h"

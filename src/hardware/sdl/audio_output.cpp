@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hardware/console.h"
+#include "hardware/posix/terminal_console.h"
 
 namespace hw::sdl {
 

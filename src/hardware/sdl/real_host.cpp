@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "hardware/keyboard.h"
+#include "hardware/posix/files.h"
 #include "hardware/sdl/key_table.h"
 #include "hardware/vga.h"
 #include "hardware/vga_clock.h"
@@ -18,7 +19,6 @@ namespace hw::sdl {
 
 namespace {
 
-constexpr std::uint8_t esc_make_code = 1;
 // Further behind than this (a stopped process, a dragged window) and real time is not caught up.
 constexpr auto max_lag = std::chrono::milliseconds(250);
 
@@ -53,7 +53,7 @@ bool real_host::open_display() {
 
 void real_host::frame_boundary(std::uint64_t frame) {
     if (closing_) {
-        keyboard.last_byte = esc_make_code;
+        keyboard.last_byte = scan_esc;
         return;
     }
     const bool shown = vga.mode == 0x13 && presenter_.present_if_changed();
@@ -134,7 +134,7 @@ void real_host::queue_key_byte(std::uint8_t byte) {
 
 void real_host::begin_closing() {
     closing_ = true;
-    keyboard.last_byte = esc_make_code;
+    keyboard.last_byte = scan_esc;
     presenter_.hide();
 }
 
@@ -165,5 +165,15 @@ void real_host::end_process(int status) {
 }
 
 std::uint8_t* real_host::allocate(std::size_t bytes) { return new (std::nothrow) std::uint8_t[bytes]; }
+
+int real_host::open_file(const char* name) { return posix::open_file(name); }
+
+void real_host::seek_file(int descriptor, std::uint32_t position) { posix::seek_file(descriptor, position); }
+
+std::size_t real_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
+    return posix::read_file(descriptor, destination, count);
+}
+
+void real_host::close_file(int descriptor) { posix::close_file(descriptor); }
 
 }  // namespace hw::sdl

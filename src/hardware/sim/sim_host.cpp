@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/scenes.h"
 #include "hardware/keyboard.h"
 #include "hardware/player/module_player.h"
 #include "hardware/vga.h"
@@ -129,16 +128,5 @@ void sim_host::observe_retrace_read(bool set) {
 }
 
 void sim_host::observe_scan_read(std::uint8_t) { ++scan_reads; }
-
-int run_intro(sim_host& host) {
-    hw::install_host(host);
-    hw::reset_machine();
-    driver::reset_intro_state();
-    try {
-        driver::program_entry();
-    } catch (const process_end& end) {
-        return end.status;
-    }
-}
 
 }  // namespace sim

@@ -127,8 +127,4 @@ private:
     int next_descriptor_ = 100;
 };
 
-// Runs the intro from its program entry on `host`, from a fresh machine and fresh intro state.
-// Returns the exit status; frame_limit_reached propagates.
-int run_intro(sim_host& host);
-
 }  // namespace sim

@@ -6,7 +6,7 @@
 #include "driver/scenes.h"
 #include "hardware/dos.h"
 #include "hardware/hardware.h"
-#include "hardware/keyboard.h"
+#include "hardware/scan_codes.h"
 #include "hardware/music_kit.h"
 
 namespace driver {

@@ -5,7 +5,7 @@
 #include "effects/band.h"
 #include "effects/slide_in.h"
 #include "hardware/hardware.h"
-#include "hardware/keyboard.h"
+#include "hardware/scan_codes.h"
 #include "hardware/music_kit.h"
 #include "text/page_script.h"
 

@@ -4,7 +4,7 @@
 #include "driver/scenes.h"
 #include "effects/band.h"
 #include "hardware/hardware.h"
-#include "hardware/keyboard.h"
+#include "hardware/scan_codes.h"
 #include "text/typewriter.h"
 
 namespace driver {

@@ -2,7 +2,7 @@
 
 #include "driver/scenes.h"
 #include "hardware/hardware.h"
-#include "hardware/keyboard.h"
+#include "hardware/scan_codes.h"
 #include "text/page_font.h"
 
 namespace text {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "hardware/console.h"
+#include "hardware/posix/terminal_console.h"
 
 namespace hw {
 

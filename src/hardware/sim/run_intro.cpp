@@ -1,0 +1,19 @@
+#include "hardware/sim/run_intro.h"
+
+#include "driver/scenes.h"
+#include "hardware/host.h"
+
+namespace sim {
+
+int run_intro(sim_host& host) {
+    hw::install_host(host);
+    hw::reset_machine();
+    driver::reset_intro_state();
+    try {
+        driver::program_entry();
+    } catch (const process_end& end) {
+        return end.status;
+    }
+}
+
+}  // namespace sim
