@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "hardware/player/module_player.h"
+#include "layout.h"
 
 namespace {
 
-// The music kit reads at most the bytes before the title picture.
-constexpr std::size_t module_region_bytes = 36266;
 constexpr std::int32_t replay_rate = 8000;
 constexpr std::size_t render_frames = 4096;
 
@@ -19,7 +18,7 @@ constexpr std::size_t render_frames = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static hw::module_player player;
-    const std::size_t taken = size < module_region_bytes ? size : module_region_bytes;
+    const std::size_t taken = size < layout::module_region_bytes ? size : layout::module_region_bytes;
     if (!player.load(std::span<const std::uint8_t>(data, taken))) return 0;
     static std::vector<std::int16_t> out(2 * render_frames);
     player.render(out.data(), render_frames, replay_rate);

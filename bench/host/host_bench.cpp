@@ -19,6 +19,7 @@
 #include "hardware/sdl/real_host.h"
 #include "hardware/vga.h"
 #include "hardware/vga_clock.h"
+#include "layout.h"
 
 namespace {
 
@@ -45,14 +46,14 @@ double cpu_seconds() {
 void put_picture(const char* data_path, std::vector<std::uint8_t>& palette) {
     std::ifstream in(data_path, std::ios::binary);
     std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    palette.assign(768, 0);
-    if (data.size() >= 100266 + 768) {
-        for (std::size_t i = 0; i < hw::screen_bytes; ++i) hw::vga.screen[i] = data[36266 + i];
-        std::copy_n(data.begin() + 100266, 768, palette.begin());
+    palette.assign(layout::palette_bytes, 0);
+    if (data.size() >= layout::title_palette_offset + layout::palette_bytes) {
+        for (std::size_t i = 0; i < layout::screen_bytes; ++i) hw::vga.screen[i] = data[layout::title_picture_offset + i];
+        std::copy_n(data.begin() + layout::title_palette_offset, layout::palette_bytes, palette.begin());
         std::printf("picture: the title of %s\n", data_path);
     } else {
-        for (std::size_t i = 0; i < hw::screen_bytes; ++i) hw::vga.screen[i] = static_cast<std::uint8_t>((i % 320 / 4 + i / 320 / 5) % 80);
-        for (std::size_t i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>((i * 7) % 64);
+        for (std::size_t i = 0; i < layout::screen_bytes; ++i) hw::vga.screen[i] = static_cast<std::uint8_t>((i % layout::screen_width / 4 + i / layout::screen_width / 5) % 80);
+        for (std::size_t i = 0; i < layout::palette_bytes; ++i) palette[i] = static_cast<std::uint8_t>((i * 7) % 64);
         std::printf("picture: stripes (no data file at %s)\n", data_path);
     }
     ++hw::vga.screen_generation;

@@ -9,6 +9,7 @@
 #include "hardware/host.h"
 #include "hardware/vga.h"
 #include "hardware/vga_clock.h"
+#include "layout.h"
 
 namespace hw {
 
@@ -70,7 +71,7 @@ std::uint16_t dos_read(std::uint16_t handle, std::uint8_t* destination, std::uin
     const std::size_t got = current_host().read_file(fd, destination, count);
     // Bytes that land in screen memory cost what any screen write costs, and show at once.
     std::uint8_t* screen = vga.screen.data();
-    if (destination >= screen && destination < screen + screen_bytes && got > 0) {
+    if (destination >= screen && destination < screen + layout::screen_bytes && got > 0) {
         ++vga.screen_generation;
         advance(got * access_cost_us);
     }

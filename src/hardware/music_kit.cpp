@@ -7,20 +7,15 @@
 
 namespace hw {
 
-namespace {
-// The module occupies at most the bytes before the title picture.
-constexpr std::uint16_t module_region_bytes = 36266;
-}  // namespace
-
 void music_setup() { current_host().music().setup(); }
 
 void music_init() { current_host().music().init(); }
 
-bool music_load(const char* name) {
+bool music_load(const char* name, std::uint16_t region_bytes) {
     std::uint16_t handle = 0;
     if (dos_open_read(name, &handle)) return true;
-    std::vector<std::uint8_t> module(module_region_bytes);
-    const std::uint16_t got = dos_read(handle, module.data(), module_region_bytes);
+    std::vector<std::uint8_t> module(region_bytes);
+    const std::uint16_t got = dos_read(handle, module.data(), region_bytes);
     dos_close(handle);
     module.resize(got);
     return !current_host().music().load(module);

@@ -1,4 +1,5 @@
 #include "hardware/vga.h"
+#include "layout.h"
 
 #include <cstddef>
 
@@ -10,8 +11,8 @@ namespace {
 
 // The mode 0x13 power-on table: 16 EGA colours, 16 greys, then nine rings of 24 hues
 // (three intensities, each at three saturations), then 8 blacks.
-std::array<std::uint8_t, 768> make_default_palette() {
-    std::array<std::uint8_t, 768> p{};
+std::array<std::uint8_t, layout::palette_bytes> make_default_palette() {
+    std::array<std::uint8_t, layout::palette_bytes> p{};
     const std::uint8_t ega[16][3] = {
         {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
         {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -58,15 +59,15 @@ std::array<std::uint8_t, 768> make_default_palette() {
 
 }  // namespace
 
-const std::array<std::uint8_t, 768>& default_palette() {
-    static const std::array<std::uint8_t, 768> table = make_default_palette();
+const std::array<std::uint8_t, layout::palette_bytes>& default_palette() {
+    static const std::array<std::uint8_t, layout::palette_bytes> table = make_default_palette();
     return table;
 }
 
 void screen_to_rgb(std::uint32_t* out) {
     std::uint32_t lut[256];
     for (std::size_t i = 0; i < 256; ++i) lut[i] = dac_rgb(vga.dac, i);
-    for (std::size_t i = 0; i < screen_bytes; ++i) out[i] = lut[vga.screen[i]];
+    for (std::size_t i = 0; i < layout::screen_bytes; ++i) out[i] = lut[vga.screen[i]];
 }
 
 }  // namespace hw

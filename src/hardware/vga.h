@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "hardware/hardware.h"
+#include "layout.h"
 
 namespace hw {
 
 struct vga_state {
-    // The whole 64 KiB segment at 0xA000: the picture is its first 64000 bytes.
+    // The whole 64 KiB segment at 0xA000: the picture is its first layout::screen_bytes.
     std::array<std::uint8_t, segment_bytes> screen{};
-    std::array<std::uint8_t, 768> dac{};
+    std::array<std::uint8_t, layout::palette_bytes> dac{};
     std::uint8_t dac_write_index = 0;
     std::uint8_t dac_write_component = 0;
     std::uint8_t mode = 3;
@@ -24,7 +25,7 @@ struct vga_state {
 extern vga_state vga;
 
 // The adapter's default palette for mode 0x13, 6-bit components.
-const std::array<std::uint8_t, 768>& default_palette();
+const std::array<std::uint8_t, layout::palette_bytes>& default_palette();
 
 // Screen memory seen through the DAC, 6-bit components expanded to 8 bits: 0x00RRGGBB per pixel.
 void screen_to_rgb(std::uint32_t* out);
@@ -33,7 +34,7 @@ constexpr std::uint8_t expand_component(std::uint8_t v) {
     return static_cast<std::uint8_t>((v << 2) | (v >> 4));
 }
 // Colour `index` of a DAC table as 0x00RRGGBB.
-constexpr std::uint32_t dac_rgb(const std::array<std::uint8_t, 768>& dac, std::size_t index) {
+constexpr std::uint32_t dac_rgb(const std::array<std::uint8_t, layout::palette_bytes>& dac, std::size_t index) {
     return std::uint32_t{expand_component(dac[3 * index])} << 16 |
            std::uint32_t{expand_component(dac[3 * index + 1])} << 8 | expand_component(dac[3 * index + 2]);
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "built_assets.h"
+#include "layout.h"
 
 namespace {
 
@@ -17,17 +18,17 @@ bool same_at(const std::vector<std::uint8_t>& file, std::size_t offset, const st
 
 TEST(data_file, holds_each_part_at_its_offset_in_229802_bytes) {
     const auto& d = data_tests::real_build();
-    ASSERT_EQ(d.bytes.size(), 229802u);
-    EXPECT_LE(d.module.bytes.size(), 36266u);
-    EXPECT_TRUE(same_at(d.bytes, 0, d.module.bytes));
+    ASSERT_EQ(d.bytes.size(), layout::data_file_bytes);
+    EXPECT_LE(d.module.bytes.size(), layout::module_region_bytes);
+    EXPECT_TRUE(same_at(d.bytes, layout::module_offset, d.module.bytes));
     EXPECT_EQ(std::string(d.bytes.begin() + 1080, d.bytes.begin() + 1084), "M.K.");
-    EXPECT_TRUE(std::all_of(d.bytes.begin() + static_cast<std::ptrdiff_t>(d.module.bytes.size()), d.bytes.begin() + 36266,
+    EXPECT_TRUE(std::all_of(d.bytes.begin() + static_cast<std::ptrdiff_t>(d.module.bytes.size()), d.bytes.begin() + layout::title_picture_offset,
                             [](std::uint8_t b) { return b == 0; }));
-    EXPECT_TRUE(same_at(d.bytes, 36266, d.title.pixels.px));
-    EXPECT_TRUE(same_at(d.bytes, 100266, d.title.colours.bytes()));
-    EXPECT_TRUE(same_at(d.bytes, 101034, d.background.pixels.px));
-    EXPECT_TRUE(same_at(d.bytes, 165034, d.background.colours.bytes()));
-    EXPECT_TRUE(same_at(d.bytes, 165802, d.font_sheet.px));
+    EXPECT_TRUE(same_at(d.bytes, layout::title_picture_offset, d.title.pixels.px));
+    EXPECT_TRUE(same_at(d.bytes, layout::title_palette_offset, d.title.colours.bytes()));
+    EXPECT_TRUE(same_at(d.bytes, layout::background_picture_offset, d.background.pixels.px));
+    EXPECT_TRUE(same_at(d.bytes, layout::background_palette_offset, d.background.colours.bytes()));
+    EXPECT_TRUE(same_at(d.bytes, layout::font_sheet_offset, d.font_sheet.px));
 }
 
 TEST(data_file, is_byte_identical_on_every_build) {
@@ -42,8 +43,8 @@ TEST(data_file, is_byte_identical_on_every_build) {
 
 TEST(data_file, palettes_keep_components_in_six_bits_and_zero_past_colour_79) {
     const auto& d = data_tests::real_build();
-    for (std::size_t at : {std::size_t{100266}, std::size_t{165034}}) {
-        for (std::size_t i = 0; i < 768; ++i) {
+    for (std::size_t at : {std::size_t{layout::title_palette_offset}, std::size_t{layout::background_palette_offset}}) {
+        for (std::size_t i = 0; i < layout::palette_bytes; ++i) {
             EXPECT_LE(d.bytes[at + i], 63) << "palette at " << at << ", byte " << i;
             if (i >= 240) {
                 EXPECT_EQ(d.bytes[at + i], 0) << "palette at " << at << ", byte " << i;

@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "built_assets.h"
+#include "layout.h"
 #include "text/glyph_tables.h"
 
 namespace {
 
 using namespace build_data;
 
-constexpr std::size_t sheet_at = 165802;
-
-std::uint8_t sheet(int x, int y) { return data_tests::real_build().bytes[sheet_at + static_cast<std::size_t>(y * 320 + x)]; }
+std::uint8_t sheet(int x, int y) { return data_tests::real_build().bytes[layout::font_sheet_offset + static_cast<std::size_t>(y * layout::screen_width + x)]; }
 
 bool in_page_cell(int x, int y) {
     for (std::size_t i = 0; i < page_glyphs; ++i)

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "built_assets.h"
+#include "layout.h"
 #include "picture_checks.h"
 
 namespace {
@@ -20,7 +21,8 @@ colour palette_colour(std::size_t palette_offset, int i) {
     return {b[at], b[at + 1], b[at + 2]};
 }
 
-constexpr std::size_t title_at = 36266, background_at = 101034, background_palette_at = 165034;
+constexpr std::size_t title_at = layout::title_picture_offset, background_at = layout::background_picture_offset,
+                      background_palette_at = layout::background_palette_offset;
 
 TEST(pictures, use_only_the_colours_the_fader_brings_in) {
     for (std::size_t at : {title_at, background_at})

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "layout.h"
+
 namespace {
 
-constexpr std::size_t title_offset = 36266;
-constexpr std::size_t title_palette_offset = 100266;
-constexpr int columns = 320;
-constexpr int rows = 200;
+constexpr int columns = layout::screen_width;
+constexpr int rows = layout::screen_height;
 // The fader moves only colours 0..79 to the title palette; the rest keep the adapter's defaults.
 constexpr int faded_colours = 80;
 
@@ -72,7 +72,7 @@ int check_screen(const char* shot_path, const char* data_path) {
         return 2;
     }
     const auto data = read_all(data_path);
-    if (data.size() < title_palette_offset + 768) {
+    if (data.size() < layout::title_palette_offset + layout::palette_bytes) {
         std::fprintf(stderr, "%s: too short to hold the title\n", data_path);
         return 2;
     }
@@ -87,9 +87,9 @@ int check_screen(const char* shot_path, const char* data_path) {
             const int left = (x * w + columns - 1) / columns, right = ((x + 1) * w + columns - 1) / columns;
             const int top = (y * h + rows - 1) / rows, bottom = ((y + 1) * h + rows - 1) / rows;
             const int sx = x0 + (left + right - 1) / 2, sy = y0 + (top + bottom - 1) / 2;
-            const std::uint8_t index = data[title_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
+            const std::uint8_t index = data[layout::title_picture_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
             if (index >= faded_colours) continue;
-            const std::uint8_t* want = &data[title_palette_offset + 3 * std::size_t{index}];
+            const std::uint8_t* want = &data[layout::title_palette_offset + 3 * std::size_t{index}];
             const std::uint8_t* got = &shot.rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(shot.width) +
                                                  static_cast<std::size_t>(sx)) * 3];
             ++points;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "driver/data_file.h"
+#include "layout.h"
 #include "small_modules.h"
 
 namespace hardening {
@@ -16,7 +17,7 @@ bytes cut(const bytes& whole, std::size_t size) { return bytes(whole.begin(), wh
 // The complete file with its module region replaced (the rest of the region zero).
 bytes with_module(const bytes& whole, const bytes& module) {
     bytes b = whole;
-    std::fill(b.begin(), b.begin() + driver::module_region_bytes, std::uint8_t{0});
+    std::fill(b.begin(), b.begin() + layout::module_region_bytes, std::uint8_t{0});
     std::copy(module.begin(), module.end(), b.begin());
     return b;
 }
@@ -24,18 +25,18 @@ bytes with_module(const bytes& whole, const bytes& module) {
 }  // namespace
 
 std::vector<std::uint8_t> complete_data_file() {
-    bytes b(driver::data_file_bytes, 0);
+    bytes b(layout::data_file_bytes, 0);
     const bytes module = small_module(module_form::tagged_mk);
     std::copy(module.begin(), module.end(), b.begin());
-    for (std::size_t i = 0; i < driver::picture_bytes; ++i) {
-        b[driver::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
+    for (std::size_t i = 0; i < layout::picture_bytes; ++i) {
+        b[layout::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
         // Base-block colours, as the real background keeps under its text.
-        b[driver::background_picture_offset + i] = static_cast<std::uint8_t>(16 + (i / 320 + i % 320) % 16);
-        b[driver::font_sheet_offset + i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 30 + i % 3);
+        b[layout::background_picture_offset + i] = static_cast<std::uint8_t>(16 + (i / 320 + i % 320) % 16);
+        b[layout::font_sheet_offset + i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 30 + i % 3);
     }
-    for (std::size_t k = 0; k < driver::palette_bytes; ++k) {
-        b[driver::title_palette_offset + k] = static_cast<std::uint8_t>((k * 5) % 64);
-        b[driver::background_palette_offset + k] = static_cast<std::uint8_t>((k * 7 + 3) % 64);
+    for (std::size_t k = 0; k < layout::palette_bytes; ++k) {
+        b[layout::title_palette_offset + k] = static_cast<std::uint8_t>((k * 5) % 64);
+        b[layout::background_palette_offset + k] = static_cast<std::uint8_t>((k * 7 + 3) % 64);
     }
     return b;
 }
@@ -44,10 +45,10 @@ std::vector<bad_data_case> bad_data_cases() {
     const bytes whole = complete_data_file();
     const std::size_t module_bytes = small_module(module_form::tagged_mk).size();
     std::mt19937 noise(0x7a11);
-    bytes garbage(driver::module_region_bytes);
+    bytes garbage(layout::module_region_bytes);
     for (auto& v : garbage) v = static_cast<std::uint8_t>(noise());
     bytes longer = whole;
-    longer.resize(driver::data_file_bytes + 4096, 0xEE);
+    longer.resize(layout::data_file_bytes + 4096, 0xEE);
 
     using enum outcome;
     return {
@@ -61,14 +62,14 @@ std::vector<bad_data_case> bad_data_cases() {
         {"cut_in_module_patterns", file_kind::regular, cut(whole, 1500), runs_silent},
         {"cut_in_module_samples", file_kind::regular, cut(whole, module_bytes - 32), runs},
         {"cut_after_module", file_kind::regular, cut(whole, 20000), runs},
-        {"cut_in_title_picture", file_kind::regular, cut(whole, driver::title_picture_offset + 32000), runs},
-        {"cut_in_title_palette", file_kind::regular, cut(whole, driver::title_palette_offset + 100), runs},
-        {"cut_in_background_picture", file_kind::regular, cut(whole, driver::background_picture_offset + 32000),
+        {"cut_in_title_picture", file_kind::regular, cut(whole, layout::title_picture_offset + 32000), runs},
+        {"cut_in_title_palette", file_kind::regular, cut(whole, layout::title_palette_offset + 100), runs},
+        {"cut_in_background_picture", file_kind::regular, cut(whole, layout::background_picture_offset + 32000),
          runs},
-        {"cut_in_background_palette", file_kind::regular, cut(whole, driver::background_palette_offset + 100),
+        {"cut_in_background_palette", file_kind::regular, cut(whole, layout::background_palette_offset + 100),
          runs},
-        {"cut_in_font_sheet", file_kind::regular, cut(whole, driver::font_sheet_offset + 32000), runs},
-        {"one_byte_short", file_kind::regular, cut(whole, driver::data_file_bytes - 1), runs},
+        {"cut_in_font_sheet", file_kind::regular, cut(whole, layout::font_sheet_offset + 32000), runs},
+        {"one_byte_short", file_kind::regular, cut(whole, layout::data_file_bytes - 1), runs},
         {"longer_than_complete", file_kind::regular, longer, runs},
         {"garbage_module", file_kind::regular, with_module(whole, garbage), corrupted},
         {"zeroed_module", file_kind::regular, with_module(whole, {}), corrupted},

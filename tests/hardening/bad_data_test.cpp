@@ -13,6 +13,7 @@
 #include "hardware/keyboard.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
+#include "layout.h"
 #include "run_helpers.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr std::uint64_t hang_limit = 5000;
 struct run_record {
     int status = -1;
     bool hung = false;
-    std::array<std::uint8_t, hw::screen_bytes> title_screen{};
+    std::array<std::uint8_t, layout::screen_bytes> title_screen{};
     display::palette title_target{};
     std::vector<std::uint8_t> module;
     std::uint64_t dac_fingerprint = 0;
@@ -42,7 +43,7 @@ run_record run_case(sim::sim_host& host, const std::optional<std::vector<std::ui
         // Mid-way through the title's hold: the title picture and palette are on screen and in
         // the target palette, and the module is loaded.
         if (frame == 300) {
-            std::copy_n(hw::vga.screen.begin(), hw::screen_bytes, r.title_screen.begin());
+            std::copy_n(hw::vga.screen.begin(), layout::screen_bytes, r.title_screen.begin());
             r.title_target = display::display.target;
             r.module = host.music_device.module;
         }
@@ -99,19 +100,19 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
                   (std::vector<std::string>{"setup", "init", "load", "start", "stop", "release"}));
         EXPECT_EQ(host.opens, 4);
         const auto& f = c.bytes;
-        const std::size_t module_read = std::min<std::size_t>(f.size(), driver::module_region_bytes);
+        const std::size_t module_read = std::min<std::size_t>(f.size(), layout::module_region_bytes);
         EXPECT_EQ(r.module, std::vector<std::uint8_t>(f.begin(), f.begin() + module_read));
-        EXPECT_EQ(as_vector(r.title_screen.data(), hw::screen_bytes),
-                  expected_region(f, driver::title_picture_offset, driver::picture_bytes, 0));
-        EXPECT_EQ(as_vector(r.title_target.data(), driver::palette_bytes),
-                  expected_region(f, driver::title_palette_offset, driver::palette_bytes, 0));
+        EXPECT_EQ(as_vector(r.title_screen.data(), layout::screen_bytes),
+                  expected_region(f, layout::title_picture_offset, layout::picture_bytes, 0));
+        EXPECT_EQ(as_vector(r.title_target.data(), layout::palette_bytes),
+                  expected_region(f, layout::title_palette_offset, layout::palette_bytes, 0));
         const auto& d = display::display;
-        EXPECT_EQ(as_vector(d.background, driver::picture_bytes),
-                  expected_region(f, driver::background_picture_offset, driver::picture_bytes, fresh_block_byte));
-        EXPECT_EQ(as_vector(d.background_palette.data(), driver::palette_bytes),
-                  expected_region(f, driver::background_palette_offset, driver::palette_bytes, 0));
-        EXPECT_EQ(as_vector(d.font_sheet, driver::picture_bytes),
-                  expected_region(f, driver::font_sheet_offset, driver::picture_bytes, fresh_block_byte));
+        EXPECT_EQ(as_vector(d.background, layout::picture_bytes),
+                  expected_region(f, layout::background_picture_offset, layout::picture_bytes, fresh_block_byte));
+        EXPECT_EQ(as_vector(d.background_palette.data(), layout::palette_bytes),
+                  expected_region(f, layout::background_palette_offset, layout::palette_bytes, 0));
+        EXPECT_EQ(as_vector(d.font_sheet, layout::picture_bytes),
+                  expected_region(f, layout::font_sheet_offset, layout::picture_bytes, fresh_block_byte));
     }
 }
 

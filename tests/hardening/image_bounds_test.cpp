@@ -13,6 +13,7 @@
 #include "hardware/keyboard.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
+#include "layout.h"
 #include "run_helpers.h"
 #include "text/page_script.h"
 #include "text/typewriter.h"
@@ -21,17 +22,17 @@ namespace {
 
 using namespace hardening;
 
-constexpr std::size_t tail_bytes = hw::segment_bytes - hw::screen_bytes;
+constexpr std::size_t tail_bytes = hw::segment_bytes - layout::screen_bytes;
 
 std::uint8_t pattern_at(std::size_t i) { return static_cast<std::uint8_t>(i * 37 + 11); }
 
 void fill_tail(std::uint8_t* segment) {
-    for (std::size_t i = 0; i < tail_bytes; ++i) segment[hw::screen_bytes + i] = pattern_at(i);
+    for (std::size_t i = 0; i < tail_bytes; ++i) segment[layout::screen_bytes + i] = pattern_at(i);
 }
 
 bool tail_intact(const std::uint8_t* segment) {
     for (std::size_t i = 0; i < tail_bytes; ++i)
-        if (segment[hw::screen_bytes + i] != pattern_at(i)) return false;
+        if (segment[layout::screen_bytes + i] != pattern_at(i)) return false;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "hardware/keyboard.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
+#include "layout.h"
 #include "run_helpers.h"
 #include "text/page_script.h"
 #include "text/typewriter.h"
@@ -44,7 +45,7 @@ TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
         host.dac_writes.clear();
         if (text::page_script.position != last_position) {
             last_position = text::page_script.position;
-            pages.push_back({last_position, fingerprint(display::display.text_layer, hw::screen_bytes)});
+            pages.push_back({last_position, fingerprint(display::display.text_layer, layout::screen_bytes)});
         }
         if (frame == warm_up) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();
@@ -102,7 +103,7 @@ TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_pictu
         }
         if (finished_at != 0) {
             if (text::typewriter.position != finished_position) typewriter_moved_after_end = true;
-            if (phase[0] == 500) pictures_at_phase_500.push_back(fingerprint(hw::vga.screen.data(), hw::screen_bytes));
+            if (phase[0] == 500) pictures_at_phase_500.push_back(fingerprint(hw::vga.screen.data(), layout::screen_bytes));
         }
         if (frame == secret_from + 10 * frames_per_minute) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();

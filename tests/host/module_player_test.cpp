@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hardware/player/module_player.h"
+#include "layout.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST(ModulePlayer, BytesThatHoldNoModuleFailQuietly) {
     std::vector<std::uint8_t> truncated = two_pattern_module();
     truncated.resize(1000);
     const std::vector<std::vector<std::uint8_t>> inputs = {
-        {}, std::vector<std::uint8_t>(text.begin(), text.end()), std::vector<std::uint8_t>(36266, 0), truncated};
+        {}, std::vector<std::uint8_t>(text.begin(), text.end()), std::vector<std::uint8_t>(layout::module_region_bytes, 0), truncated};
     for (const auto& bytes : inputs) {
         SCOPED_TRACE(bytes.size());
         hw::module_player player;

@@ -10,6 +10,7 @@
 #include "hardware/host.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
+#include "layout.h"
 
 namespace scenes {
 
@@ -115,17 +116,17 @@ std::vector<std::uint8_t> font_sheet() {
 }
 
 std::vector<std::uint8_t> data_file() {
-    std::vector<std::uint8_t> file(driver::data_file_bytes, 0);
+    std::vector<std::uint8_t> file(layout::data_file_bytes, 0);
     const auto module = tiny_module();
     std::copy(module.begin(), module.end(), file.begin());
     const auto put = [&file](std::uint32_t at, const auto& bytes) {
         std::copy(bytes.begin(), bytes.end(), file.begin() + at);
     };
-    put(driver::title_picture_offset, picture(title_pixel));
-    put(driver::title_palette_offset, title_palette());
-    put(driver::background_picture_offset, picture(background_pixel));
-    put(driver::background_palette_offset, background_palette());
-    put(driver::font_sheet_offset, font_sheet());
+    put(layout::title_picture_offset, picture(title_pixel));
+    put(layout::title_palette_offset, title_palette());
+    put(layout::background_picture_offset, picture(background_pixel));
+    put(layout::background_palette_offset, background_palette());
+    put(layout::font_sheet_offset, font_sheet());
     return file;
 }
 

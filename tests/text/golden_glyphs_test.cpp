@@ -8,6 +8,7 @@
 
 #include "driver/data_file.h"
 #include "layer_glyphs.h"
+#include "layout.h"
 #include "text/page_font.h"
 #include "text/page_script.h"
 #include "text/typewriter.h"
@@ -25,8 +26,8 @@ struct golden : text_machine {
         std::ifstream in(TARVELOX_DATA_FILE, std::ios::binary);
         if (!in) GTEST_SKIP() << TARVELOX_DATA_FILE << " is not built (target data_file)";
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_EQ(bytes.size(), driver::data_file_bytes) << TARVELOX_DATA_FILE;
-        std::copy_n(bytes.begin() + driver::font_sheet_offset, text_test::picture, real_sheet.begin());
+        ASSERT_EQ(bytes.size(), layout::data_file_bytes) << TARVELOX_DATA_FILE;
+        std::copy_n(bytes.begin() + layout::font_sheet_offset, text_test::picture, real_sheet.begin());
     }
 
     // Runs the five pages and keeps each page's text layer.

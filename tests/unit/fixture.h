@@ -9,6 +9,7 @@
 #include "driver/scenes.h"
 #include "hardware/host.h"
 #include "hardware/sim/sim_host.h"
+#include "layout.h"
 
 namespace fixture {
 
@@ -23,18 +24,18 @@ inline std::vector<std::uint8_t> empty_module() {
 
 // A complete data file with recognisable contents: a small module, every picture byte a function of
 // its offset, and each palette with its own ramp.
-inline std::vector<std::uint8_t> data_file(std::size_t size = driver::data_file_bytes) {
-    std::vector<std::uint8_t> bytes(driver::data_file_bytes, 0);
+inline std::vector<std::uint8_t> data_file(std::size_t size = layout::data_file_bytes) {
+    std::vector<std::uint8_t> bytes(layout::data_file_bytes, 0);
     const auto module = empty_module();
     std::copy(module.begin(), module.end(), bytes.begin());
     for (std::size_t i = 0; i < 64000; ++i) {
-        bytes[driver::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
-        bytes[driver::background_picture_offset + i] = static_cast<std::uint8_t>(16 + i % 16);
-        bytes[driver::font_sheet_offset + i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : 3);
+        bytes[layout::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
+        bytes[layout::background_picture_offset + i] = static_cast<std::uint8_t>(16 + i % 16);
+        bytes[layout::font_sheet_offset + i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : 3);
     }
     for (std::size_t k = 0; k < 768; ++k) {
-        bytes[driver::title_palette_offset + k] = static_cast<std::uint8_t>(k % 64);
-        bytes[driver::background_palette_offset + k] = static_cast<std::uint8_t>((k * 7) % 64);
+        bytes[layout::title_palette_offset + k] = static_cast<std::uint8_t>(k % 64);
+        bytes[layout::background_palette_offset + k] = static_cast<std::uint8_t>((k * 7) % 64);
     }
     bytes.resize(size, 0xEE);
     return bytes;

@@ -10,6 +10,7 @@
 #include "hardware/keyboard.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
+#include "layout.h"
 
 namespace {
 
@@ -159,11 +160,11 @@ TEST(data_file, short_files_leave_the_rest_of_each_destination_as_it_was) {
         bool title_complete, background_complete, font_complete;
     };
     const row rows[] = {
-        {"complete", driver::data_file_bytes, true, true, true},
-        {"longer than complete", driver::data_file_bytes + 5000, true, true, true},
-        {"cut inside the font sheet", driver::font_sheet_offset + 100, true, true, false},
-        {"cut inside the background", driver::background_picture_offset + 10, true, false, false},
-        {"cut inside the title", driver::title_picture_offset + 320, false, false, false},
+        {"complete", layout::data_file_bytes, true, true, true},
+        {"longer than complete", layout::data_file_bytes + 5000, true, true, true},
+        {"cut inside the font sheet", layout::font_sheet_offset + 100, true, true, false},
+        {"cut inside the background", layout::background_picture_offset + 10, true, false, false},
+        {"cut inside the title", layout::title_picture_offset + 320, false, false, false},
     };
     const auto reference = fixture::data_file();
     for (const row& r : rows) {
@@ -172,8 +173,8 @@ TEST(data_file, short_files_leave_the_rest_of_each_destination_as_it_was) {
         host.frame_limit = 1000;  // into the main scene's first fade
         EXPECT_THROW(sim::run_intro(host), sim::frame_limit_reached) << r.what;
         const auto& d = display::display;
-        const auto* bg = reference.data() + driver::background_picture_offset;
-        const auto* font = reference.data() + driver::font_sheet_offset;
+        const auto* bg = reference.data() + layout::background_picture_offset;
+        const auto* font = reference.data() + layout::font_sheet_offset;
         EXPECT_EQ(std::equal(bg, bg + 64000, d.background), r.background_complete) << r.what;
         EXPECT_EQ(std::equal(font, font + 64000, d.font_sheet), r.font_complete) << r.what;
         // Past the end of the file a fresh buffer keeps what it held and the palette its zeros.

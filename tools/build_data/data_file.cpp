@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "build_error.h"
+#include "layout.h"
 #include "picture_checks.h"
 #include "preview_png.h"
 #include "recipe.h"
@@ -45,23 +46,24 @@ built_data build_data_file(const asset_sources& src) {
     d.background = run_recipe(src.background, page, letters);
     check_picture_colours(d.background, "background picture");
     check_background(d.background, "background picture");
-    d.bytes.assign(data_file_size, 0);
-    place(d.bytes, 0, d.module.bytes);
-    place(d.bytes, title_offset, d.title.pixels.px);
-    place(d.bytes, title_palette_offset, d.title.colours.bytes());
-    place(d.bytes, background_offset, d.background.pixels.px);
-    place(d.bytes, background_palette_offset, d.background.colours.bytes());
-    place(d.bytes, font_sheet_offset, d.font_sheet.px);
+    d.bytes.assign(layout::data_file_bytes, 0);
+    place(d.bytes, layout::module_offset, d.module.bytes);
+    place(d.bytes, layout::title_picture_offset, d.title.pixels.px);
+    place(d.bytes, layout::title_palette_offset, d.title.colours.bytes());
+    place(d.bytes, layout::background_picture_offset, d.background.pixels.px);
+    place(d.bytes, layout::background_palette_offset, d.background.colours.bytes());
+    place(d.bytes, layout::font_sheet_offset, d.font_sheet.px);
     check_data_file(d.bytes, d.module.bytes.size());
     return d;
 }
 
 void check_data_file(const std::vector<std::uint8_t>& bytes, std::size_t module_size) {
-    if (bytes.size() != data_file_size)
-        throw build_error("tarvelox.dat: " + std::to_string(bytes.size()) + " bytes, not 229802");
-    if (module_size > title_offset)
+    if (bytes.size() != layout::data_file_bytes)
+        throw build_error("tarvelox.dat: " + std::to_string(bytes.size()) + " bytes, not " +
+                          std::to_string(layout::data_file_bytes));
+    if (module_size > layout::title_picture_offset)
         throw build_error("tarvelox.dat: the module's " + std::to_string(module_size) +
-                          " bytes run into the title picture at 36266");
+                          " bytes run into the title picture at " + std::to_string(layout::title_picture_offset));
 }
 
 void write_previews(const built_data& d, const std::string& dir) {

@@ -1,5 +1,5 @@
 // tarvelox.dat: the module, the title and background pictures with their palettes, and the font sheet,
-// each at its fixed offset; built from the sources under assets/.
+// each at its offset of the layout; built from the sources under assets/.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,6 @@
 
 namespace build_data {
 
-inline constexpr std::size_t title_offset = 36266;
-inline constexpr std::size_t title_palette_offset = 100266;
-inline constexpr std::size_t background_offset = 101034;
-inline constexpr std::size_t background_palette_offset = 165034;
-inline constexpr std::size_t font_sheet_offset = 165802;
-inline constexpr std::size_t data_file_size = 229802;
 inline constexpr std::uint8_t page_ink = 15;  // any non-zero value is ink; 15 shows cream in previews
 
 struct asset_sources {

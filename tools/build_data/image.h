@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout.h"
+
 namespace build_data {
 
-inline constexpr int screen_width = 320;
-inline constexpr int screen_height = 200;
+using layout::screen_width;
+using layout::screen_height;
 
 struct image {
     std::vector<std::uint8_t> px = std::vector<std::uint8_t>(screen_width * screen_height, 0);

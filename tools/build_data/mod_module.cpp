@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "build_error.h"
+#include "layout.h"
 
 namespace build_data {
 
@@ -58,8 +59,9 @@ std::vector<std::uint8_t> write_module(const score& s, const std::vector<sample>
 void check_module(const std::vector<std::uint8_t>& b, const std::string& source) {
     auto fail = [&](const std::string& m) { throw build_error(source + ": module " + m); };
     if (b.size() < 1084) fail("is " + std::to_string(b.size()) + " bytes, shorter than a MOD header (1084)");
-    if (b.size() > module_capacity)
-        fail("is " + std::to_string(b.size()) + " bytes, over the 36266 that fit before the title picture");
+    if (b.size() > layout::module_region_bytes)
+        fail("is " + std::to_string(b.size()) + " bytes, over the " + std::to_string(layout::module_region_bytes) +
+             " that fit before the title picture");
     std::string tag(b.begin() + 1080, b.begin() + 1084);
     if (tag == "6CHN" || tag == "8CHN" || tag == "CD81" || tag == "OKTA" || tag.substr(1) == "CHN" ||
         tag.substr(2) == "CH")
@@ -100,7 +102,7 @@ std::string describe_module(const compiled_module& m) {
     const std::size_t bytes = m.bytes.size();
     std::ostringstream o;
     o << "title      " << s.title << "\n";
-    o << "size       " << bytes << " bytes (room: " << module_capacity << ")\n";
+    o << "size       " << bytes << " bytes (room: " << layout::module_region_bytes << ")\n";
     o << "patterns   " << s.patterns.size() << "\n";
     o << "orders     " << s.order.size() << ":";
     for (auto n : s.order) o << " " << s.patterns[n].name;

@@ -10,8 +10,6 @@
 
 namespace build_data {
 
-inline constexpr std::size_t module_capacity = 36266;  // bytes before the title picture
-
 std::vector<std::uint8_t> write_module(const score& s, const std::vector<sample>& samples);
 
 // Fails with a message naming the broken property: size, tag, channel layout, declared lengths.

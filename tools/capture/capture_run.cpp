@@ -14,6 +14,7 @@
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga_clock.h"
 #include "image.h"
+#include "layout.h"
 #include "wav_writer.h"
 
 namespace capture {
@@ -52,9 +53,9 @@ bool run_capture(const options& o, outcome& result, std::string& error) {
                 (why ? why.message() : std::filesystem::exists(o.data_file) ? "not a readable file" : "no such file");
         return false;
     }
-    if (host.files[driver::data_file_name].size() != driver::data_file_bytes)
+    if (host.files[driver::data_file_name].size() != layout::data_file_bytes)
         std::fprintf(stderr, "tarvelox-capture: note: %s has %zu bytes, a complete data file has %u\n",
-                     o.data_file.c_str(), host.files[driver::data_file_name].size(), driver::data_file_bytes);
+                     o.data_file.c_str(), host.files[driver::data_file_name].size(), layout::data_file_bytes);
     // The simulated music device judges the module with the same player, so a module the real
     // program refuses stops the capture with "Data file corrupted !" too.
     hw::module_player player;

@@ -11,13 +11,14 @@
 #include "hardware/hardware.h"
 #include "hardware/sdl/gpu_probe.h"
 #include "hardware/vga.h"
+#include "layout.h"
 
 namespace hw::sdl {
 
 namespace {
 
-constexpr int columns = 320;
-constexpr int rows = 200;
+constexpr int columns = layout::screen_width;
+constexpr int rows = layout::screen_height;
 // 320x200 shown at 4:3: the picture is as wide as 320 and as tall as 240 square pixels.
 constexpr int aspect_width = 4;
 constexpr int aspect_height = 3;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hardware/sdl/xrender_scaler.h"
+#include "layout.h"
 
 namespace hw::sdl {
 
@@ -81,8 +82,8 @@ private:
     std::string path_;
 
     // What was last shown, to find what changed.
-    std::array<std::uint8_t, 64000> shown_screen_{};
-    std::array<std::uint8_t, 768> shown_dac_{};
+    std::array<std::uint8_t, layout::screen_bytes> shown_screen_{};
+    std::array<std::uint8_t, layout::palette_bytes> shown_dac_{};
     std::uint64_t shown_screen_generation_ = ~std::uint64_t{0};
     std::uint64_t shown_dac_generation_ = ~std::uint64_t{0};
     bool redraw_ = true;

@@ -8,11 +8,13 @@
 
 #include <vector>
 
+#include "layout.h"
+
 namespace hw::sdl {
 
 namespace {
-constexpr int columns = 320;
-constexpr int lines = 200;
+constexpr int columns = layout::screen_width;
+constexpr int lines = layout::screen_height;
 }  // namespace
 
 #if defined(TARVELOX_HAVE_XRENDER)

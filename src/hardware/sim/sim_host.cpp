@@ -7,6 +7,7 @@
 #include "hardware/player/module_player.h"
 #include "hardware/vga.h"
 #include "hardware/vga_clock.h"
+#include "layout.h"
 
 namespace sim {
 
@@ -57,7 +58,7 @@ void sim_host::press(std::uint64_t at, std::uint8_t make_code, std::uint64_t hol
 std::uint64_t sim_host::frame() const { return hw::clock.frame; }
 
 std::vector<std::uint32_t> sim_host::frame_rgb() const {
-    std::vector<std::uint32_t> rgb(hw::screen_bytes);
+    std::vector<std::uint32_t> rgb(layout::screen_bytes);
     hw::screen_to_rgb(rgb.data());
     return rgb;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hardware/hardware.h"
+#include "layout.h"
 
 namespace display {
 
@@ -40,14 +41,14 @@ void fade_to_target() {
     wait_retrace();
 }
 
-void show_background() { hw::screen_copy_in(0, display.background, 64000); }
+void show_background() { hw::screen_copy_in(0, display.background, layout::screen_bytes); }
 
 void clear_text_layer() {
     // The text layer may still be screen memory itself before the buffers exist.
     if (display.text_layer == hw::screen_memory())
-        hw::screen_fill(0, 0, 64000);
+        hw::screen_fill(0, 0, layout::screen_bytes);
     else
-        std::memset(display.text_layer, 0, 64000);
+        std::memset(display.text_layer, 0, layout::screen_bytes);
 }
 
 }  // namespace display

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "hardware/hardware.h"
+#include "layout.h"
 
 namespace display {
 
-using palette = std::array<std::uint8_t, 768>;
+using palette = std::array<std::uint8_t, layout::palette_bytes>;
 
 // Components 0..239 (colours 0..79) take part in fades; the rest are carried but never shown.
 inline constexpr std::size_t fade_components = 240;

@@ -4,11 +4,12 @@
 
 #include "display/screen.h"
 #include "hardware/hardware.h"
+#include "layout.h"
 
 namespace display {
 
 void overlay_text_layer() {
-    for (std::uint16_t offset = 0; offset < hw::screen_bytes; ++offset) {
+    for (std::uint16_t offset = 0; offset < layout::screen_bytes; ++offset) {
         if (display.text_layer[offset] == 0) continue;
         const std::uint8_t v = hw::screen_read(offset);
         hw::screen_write(offset, static_cast<std::uint8_t>(v + colour_shift));

@@ -3,6 +3,7 @@
 #include "driver/scenes.h"
 #include "hardware/dos.h"
 #include "hardware/hardware.h"
+#include "layout.h"
 
 namespace driver {
 
@@ -22,9 +23,9 @@ void open_data_file() {
 
 void load_title_picture() {
     open_data_file();
-    hw::dos_seek(data_file.handle, title_picture_offset);
-    hw::dos_read(data_file.handle, hw::screen_memory(), picture_bytes);
-    hw::dos_read(data_file.handle, display::display.target.data(), palette_bytes);
+    hw::dos_seek(data_file.handle, layout::title_picture_offset);
+    hw::dos_read(data_file.handle, hw::screen_memory(), layout::picture_bytes);
+    hw::dos_read(data_file.handle, display::display.target.data(), layout::palette_bytes);
     hw::dos_close(data_file.handle);
 }
 
@@ -38,14 +39,14 @@ void load_pictures() {
     if (allocate_buffer(buffer_paragraphs, &display::display.text_layer)) error_exit(memory_failure_message);
 
     open_data_file();
-    hw::dos_seek(data_file.handle, background_picture_offset);
-    hw::dos_read(data_file.handle, display::display.background, picture_bytes);
-    hw::dos_read(data_file.handle, display::display.background_palette.data(), palette_bytes);
+    hw::dos_seek(data_file.handle, layout::background_picture_offset);
+    hw::dos_read(data_file.handle, display::display.background, layout::picture_bytes);
+    hw::dos_read(data_file.handle, display::display.background_palette.data(), layout::palette_bytes);
     hw::dos_close(data_file.handle);
 
     open_data_file();
-    hw::dos_seek(data_file.handle, font_sheet_offset);
-    hw::dos_read(data_file.handle, display::display.font_sheet, picture_bytes);
+    hw::dos_seek(data_file.handle, layout::font_sheet_offset);
+    hw::dos_read(data_file.handle, display::display.font_sheet, layout::picture_bytes);
     hw::dos_close(data_file.handle);
 }
 

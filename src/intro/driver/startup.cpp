@@ -7,6 +7,7 @@
 #include "hardware/dos.h"
 #include "hardware/hardware.h"
 #include "hardware/scan_codes.h"
+#include "layout.h"
 #include "hardware/music_kit.h"
 
 namespace driver {
@@ -31,7 +32,7 @@ void program_entry() {
     hw::music_setup();
     hw::music_init();
     display::set_graphics_mode();
-    if (hw::music_load(data_file_name)) error_exit(module_failure_message);
+    if (hw::music_load(data_file_name, layout::module_region_bytes)) error_exit(module_failure_message);
     title_screen();
     load_pictures();
     main_scene();

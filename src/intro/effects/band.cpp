@@ -3,6 +3,7 @@
 #include "display/screen.h"
 #include "display/text_layer.h"
 #include "hardware/hardware.h"
+#include "layout.h"
 
 namespace effects {
 
@@ -10,7 +11,7 @@ band_state band;
 
 namespace {
 
-constexpr std::uint16_t row_offset(std::uint16_t row) { return static_cast<std::uint16_t>(row * 320); }
+constexpr std::uint16_t row_offset(std::uint16_t row) { return static_cast<std::uint16_t>(row * layout::screen_width); }
 
 // A shaded pixel always comes from the background buffer, so shading twice never builds up.
 void shade(std::uint16_t offset) {

@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "layout.h"
+
 namespace effects {
 
 inline constexpr std::size_t sine_entries = 1000;
-inline constexpr std::size_t band_rows = 200;
+inline constexpr std::size_t band_rows = layout::screen_height;
 
 // 75 + trunc(75 sin(2 pi i / 1000)), limited to 1..149.
 extern const std::array<std::uint16_t, sine_entries> sine_table;

@@ -4,6 +4,7 @@
 
 #include "display/screen.h"
 #include "hardware/hardware.h"
+#include "layout.h"
 
 namespace effects {
 
@@ -38,12 +39,13 @@ void slide_in_background() {
     slide.strip_height = 0;
     slide.growth_counter = 0;
     do {
-        if (slide.column + strip_full_width >= 320) slide.strip_width = static_cast<std::uint16_t>(320 - slide.column);
+        if (slide.column + strip_full_width >= layout::screen_width)
+            slide.strip_width = static_cast<std::uint16_t>(layout::screen_width - slide.column);
         dac_colour_0_black();
         const std::uint16_t rows = std::max<std::uint16_t>(1, slide.strip_height);
         for (std::uint16_t n = 0; n < rows; ++n) {
-            const auto source = static_cast<std::uint16_t>(strip_source + 320 * n);
-            const auto destination = static_cast<std::uint16_t>(strip_row_base + slide.column + 320 * n);
+            const auto source = static_cast<std::uint16_t>(strip_source + layout::screen_width * n);
+            const auto destination = static_cast<std::uint16_t>(strip_row_base + slide.column + layout::screen_width * n);
             hw::screen_copy_in(destination, display::display.background + source, slide.strip_width);
         }
         dac_colour_0_black();

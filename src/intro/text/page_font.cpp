@@ -1,6 +1,7 @@
 #include "text/page_font.h"
 
 #include "display/screen.h"
+#include "layout.h"
 #include "text/glyph_tables.h"
 
 namespace text {
@@ -22,9 +23,9 @@ void draw_glyph(std::uint8_t character) {
     const std::uint8_t* sheet = display::display.font_sheet;
     std::uint8_t* layer = display::display.text_layer;
     // Offsets are 16-bit, as within a segment.
-    auto source = static_cast<std::uint16_t>(page_glyph_top[i] * 320 + page_glyph_left[i]);
+    auto source = static_cast<std::uint16_t>(page_glyph_top[i] * layout::screen_width + page_glyph_left[i]);
     page_pen.glyph_width = static_cast<std::uint16_t>(page_glyph_right[i] - page_glyph_left[i] + 1);
-    auto destination = static_cast<std::uint16_t>(page_pen.y * 320 + page_pen.x);
+    auto destination = static_cast<std::uint16_t>(page_pen.y * layout::screen_width + page_pen.x);
 
     page_pen.x = static_cast<std::uint16_t>(
         page_pen.x + (page_pen.proportional == 1 ? page_pen.glyph_width + 1 : fixed_advance));
@@ -34,8 +35,8 @@ void draw_glyph(std::uint8_t character) {
             const std::uint8_t ink = sheet[static_cast<std::uint16_t>(source + col)];
             if (ink != 0) layer[static_cast<std::uint16_t>(destination + col)] = ink;
         }
-        source = static_cast<std::uint16_t>(source + 320);
-        destination = static_cast<std::uint16_t>(destination + 320);
+        source = static_cast<std::uint16_t>(source + layout::screen_width);
+        destination = static_cast<std::uint16_t>(destination + layout::screen_width);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/screen.h"
 #include "hardware/hardware.h"
+#include "layout.h"
 #include "text/glyph_tables.h"
 
 namespace text {
@@ -41,15 +42,15 @@ void draw_secret_glyph(std::uint8_t character) {
         if (secret_character_set[i] == 0) return;
     }
     const std::uint8_t* sheet = display::display.font_sheet;
-    auto source = static_cast<std::uint16_t>(secret_cell_top[i] * 320 + secret_cell_left[i]);
-    auto destination = static_cast<std::uint16_t>(typewriter.pen_y * 320 + typewriter.pen_x);
+    auto source = static_cast<std::uint16_t>(secret_cell_top[i] * layout::screen_width + secret_cell_left[i]);
+    auto destination = static_cast<std::uint16_t>(typewriter.pen_y * layout::screen_width + typewriter.pen_x);
     for (std::uint16_t row = 0; row < secret_cell_height; ++row) {
         for (std::uint16_t col = 0; col < secret_cell_width; ++col) {
             const std::uint8_t ink = sheet[static_cast<std::uint16_t>(source + col)];
             if (ink != secret_transparent) hw::screen_write(static_cast<std::uint16_t>(destination + col), ink);
         }
-        source = static_cast<std::uint16_t>(source + 320);
-        destination = static_cast<std::uint16_t>(destination + 320);
+        source = static_cast<std::uint16_t>(source + layout::screen_width);
+        destination = static_cast<std::uint16_t>(destination + layout::screen_width);
     }
 }
 

@@ -8,11 +8,11 @@
 
 namespace hw {
 
-inline constexpr std::size_t screen_bytes = 64000;
 // What one segment reference reaches: every 16-bit offset lands inside it.
 inline constexpr std::size_t segment_bytes = 65536;
 
-// Screen memory at segment 0xA000. Each byte moved costs virtual time.
+// Screen memory at segment 0xA000, its picture the first 64000 bytes. Each byte moved costs
+// virtual time.
 std::uint8_t screen_read(std::uint16_t offset);
 void screen_write(std::uint16_t offset, std::uint8_t value);
 void screen_copy_in(std::uint16_t offset, const std::uint8_t* source, std::uint16_t count);
