@@ -9,6 +9,7 @@
 #include "effects/band.h"
 #include "scene_fixture.h"
 #include "text/typewriter.h"
+#include "ways_out/ways_out.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST(secret_part, esc_ends_with_the_fade_to_black_the_end_text_status_36_and_the
     const auto& r = from_held_page();
     EXPECT_FALSE(r.run->hit_limit);
     EXPECT_EQ(r.run->status, 36);
-    const std::string end_text(driver::end_text, std::strlen(driver::end_text) - 1);  // without the "$"
+    const std::string end_text(ways_out::end_text, std::strlen(ways_out::end_text) - 1);  // without the "$"
     EXPECT_EQ(r.run->host.console, end_text);
     std::vector<std::string> calls;
     for (const auto& c : r.run->host.music_calls) calls.push_back(c.name);

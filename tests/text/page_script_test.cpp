@@ -10,6 +10,7 @@
 #include "text/page_font.h"
 #include "text/page_script.h"
 #include "text_machine.h"
+#include "ways_out/ways_out.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(interpreter, esc_during_a_key_wait_ends_the_program_before_the_rest_of_th
     } catch (const sim::process_end& end) {
         EXPECT_EQ(end.status, 36);
     }
-    const std::string end_text(driver::end_text);
+    const std::string end_text(ways_out::end_text);
     EXPECT_EQ(host().console, end_text.substr(0, end_text.find('$')));
     ASSERT_FALSE(host().modes.empty());
     EXPECT_EQ(host().modes.back().mode, 3) << "text mode restored";
@@ -161,7 +162,7 @@ TEST_F(key_wait, esc_goes_to_shutdown_with_status_36_and_the_end_text) {
     } catch (const sim::process_end& end) {
         EXPECT_EQ(end.status, 36);
     }
-    const std::string end_text(driver::end_text);
+    const std::string end_text(ways_out::end_text);
     EXPECT_EQ(host().console, end_text.substr(0, end_text.find('$')));
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "driver/data_file.h"
-#include "driver/scenes.h"
 #include "hardware/player/module_player.h"
 #include "hardware/setup_dialogue.h"
 #include "hardware/sim/run_intro.h"
@@ -16,6 +15,7 @@
 #include "image.h"
 #include "layout.h"
 #include "wav_writer.h"
+#include "ways_out/ways_out.h"
 
 namespace capture {
 
@@ -111,7 +111,7 @@ bool run_capture(const options& o, outcome& result, std::string& error) {
 
     try {
         result.status = sim::run_intro(host);
-        const std::string end_text(driver::end_text, std::char_traits<char>::length(driver::end_text) - 1);
+        const std::string end_text(ways_out::end_text, std::char_traits<char>::length(ways_out::end_text) - 1);
         result.how = host.console == end_text ? ending::shutdown : ending::error_exit;
     } catch (const sim::frame_limit_reached&) {
         result.how = ending::time_limit;

@@ -4,6 +4,7 @@
 #include "hardware/dos.h"
 #include "hardware/hardware.h"
 #include "layout.h"
+#include "ways_out/ways_out.h"
 
 namespace driver {
 
@@ -16,7 +17,7 @@ namespace {
 // The intro tests only the module load; an open that fails after that one succeeded means the file
 // went away or changed under us, and reading from no file would show garbage as if it were art.
 void open_data_file() {
-    if (hw::dos_open_read(data_file_name, &data_file.handle)) error_exit(module_failure_message);
+    if (hw::dos_open_read(data_file_name, &data_file.handle)) ways_out::error_exit(ways_out::module_failure_message);
 }
 
 }  // namespace
@@ -34,9 +35,9 @@ bool allocate_buffer(std::uint16_t paragraphs, std::uint8_t** block) {
 }
 
 void load_pictures() {
-    if (allocate_buffer(buffer_paragraphs, &display::display.font_sheet)) error_exit(memory_failure_message);
-    if (allocate_buffer(buffer_paragraphs, &display::display.background)) error_exit(memory_failure_message);
-    if (allocate_buffer(buffer_paragraphs, &display::display.text_layer)) error_exit(memory_failure_message);
+    if (allocate_buffer(buffer_paragraphs, &display::display.font_sheet)) ways_out::error_exit(ways_out::memory_failure_message);
+    if (allocate_buffer(buffer_paragraphs, &display::display.background)) ways_out::error_exit(ways_out::memory_failure_message);
+    if (allocate_buffer(buffer_paragraphs, &display::display.text_layer)) ways_out::error_exit(ways_out::memory_failure_message);
 
     open_data_file();
     hw::dos_seek(data_file.handle, layout::background_picture_offset);

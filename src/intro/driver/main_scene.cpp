@@ -8,6 +8,7 @@
 #include "hardware/scan_codes.h"
 #include "hardware/music_kit.h"
 #include "text/page_script.h"
+#include "ways_out/ways_out.h"
 
 namespace driver {
 
@@ -21,7 +22,7 @@ void main_scene() {
     display::text_fade_out();
     effects::slide_in_background();
     hw::music_start();
-    driver.music_started = true;
+    ways_out::state.music_started = true;
     driver.secret_part_ready = true;
 
     for (;;) {
@@ -35,7 +36,7 @@ void main_scene() {
         display::wait_retrace();
         const std::uint8_t code = hw::read_scan_code();
         if (code == hw::scan_space) secret_part();
-        if (code == hw::scan_esc) shutdown();
+        if (code == hw::scan_esc) ways_out::shutdown();
     }
 }
 

@@ -1,4 +1,5 @@
-// The intro's scenes in their fixed order, and its three ways out.
+// The intro's scenes in their fixed order; the secret part is the third way out beside the two of
+// ways_out/.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +14,9 @@ void title_screen();
 void page_wait();
 [[noreturn]] void main_scene();
 [[noreturn]] void secret_part();
-[[noreturn]] void shutdown();
-[[noreturn]] void error_exit(const char* message);
-
-// "$"-terminated console texts.
-extern const char end_text[];
-extern const char module_failure_message[];
-extern const char memory_failure_message[];
 
 struct driver_state {
     std::uint16_t wait_counter = 0;
-    bool music_started = false;
     // True from the end of the title on: SPACE opens the secret part only once the pictures are
     // loaded and the band is set up.
     bool secret_part_ready = false;

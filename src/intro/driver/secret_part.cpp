@@ -6,23 +6,22 @@
 #include "hardware/hardware.h"
 #include "hardware/scan_codes.h"
 #include "text/typewriter.h"
+#include "ways_out/ways_out.h"
 
 namespace driver {
 
 void secret_part() {
     display::text_fade_out();
     display::show_background();
-    effects::draw_band();
-    effects::band.row_count = effects::band_rows;
+    effects::start_band();
     display::text_fade_in();
-    text::typewriter.pen_x = 80;
-    text::typewriter.pen_y = 0;
+    text::start_typewriter();
 
     for (;;) {
         effects::step_band();
         text::type_secret_char();
         display::wait_retrace();
-        if (hw::read_scan_code() == hw::scan_esc) shutdown();
+        if (hw::read_scan_code() == hw::scan_esc) ways_out::shutdown();
     }
 }
 

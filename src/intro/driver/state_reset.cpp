@@ -6,6 +6,7 @@
 #include "text/page_font.h"
 #include "text/page_script.h"
 #include "text/typewriter.h"
+#include "ways_out/ways_out.h"
 
 namespace driver {
 
@@ -18,6 +19,7 @@ void reset_intro_state() {
     text::page_pen = text::page_pen_state{};
     text::page_script = text::page_script_state{};
     text::typewriter = text::typewriter_state{};
+    ways_out::state = ways_out::ways_out_state{};
 }
 
 }  // namespace driver

@@ -34,6 +34,11 @@ void draw_band() {
     }
 }
 
+void start_band() {
+    draw_band();
+    band.row_count = band_rows;
+}
+
 void step_band() {
     for (std::uint16_t r = 0; r < band.row_count; ++r) {
         const std::uint16_t row = row_offset(r);

@@ -26,6 +26,8 @@ std::uint16_t edge_column(std::uint16_t phase);
 
 void init_band_phases();
 void draw_band();
+// The band drawn in full and every row set moving: the secret part's first frame.
+void start_band();
 void step_band();
 
 }  // namespace effects

@@ -1,9 +1,9 @@
 #include "text/page_script.h"
 
-#include "driver/scenes.h"
 #include "hardware/hardware.h"
 #include "hardware/scan_codes.h"
 #include "text/page_font.h"
+#include "ways_out/ways_out.h"
 
 namespace text {
 
@@ -68,7 +68,7 @@ void wait_key_in_sequence() {
     const std::uint8_t awaited = key_sequence[page_script.key_index];
     for (;;) {
         const std::uint8_t code = hw::read_scan_code();
-        if (code == hw::scan_esc) driver::shutdown();
+        if (code == hw::scan_esc) ways_out::shutdown();
         if (code == awaited) return;
     }
 }

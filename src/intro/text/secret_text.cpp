@@ -9,8 +9,8 @@ namespace {
 
 // The zero byte draws the font's opening cell before the welcome.
 constexpr std::uint8_t OPENING_CELL = 0;
-constexpr std::uint8_t NL = 1;
-constexpr std::uint8_t END = 4;
+constexpr std::uint8_t NL = secret_code::new_line;
+constexpr std::uint8_t END = secret_code::end;
 constexpr std::uint8_t A_UMLAUT = 142;  // code page 437
 
 struct secret_text {

@@ -7,6 +7,12 @@
 
 namespace text {
 
+// The secret script's codes. Every other byte, the end code too, is looked up in the secret font.
+namespace secret_code {
+inline constexpr std::uint8_t new_line = 1;
+inline constexpr std::uint8_t end = 4;
+}  // namespace secret_code
+
 extern const std::span<const std::uint8_t> built_in_secret_script;
 
 struct typewriter_state {
@@ -19,7 +25,8 @@ struct typewriter_state {
 
 extern typewriter_state typewriter;
 
+// The pen at the start of the first line, as the secret part begins.
+void start_typewriter();
 void type_secret_char();
-void draw_secret_glyph(std::uint8_t character);
 
 }  // namespace text
