@@ -1,7 +1,12 @@
 # The front door: `make run` builds and starts the intro, `make check` builds and runs every test.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
+# WERROR=ON turns every compiler warning into an error (CI builds so).
+WERROR     ?= OFF
+# cmake's own progress is left out; its warnings (a library missing, tests left out) are shown.
+CMAKE_CONFIGURE = cmake --log-level=NOTICE -DTARVELOX_WERROR=$(WERROR)
 
 .PHONY: all deps configure build run check test test-asan fuzz-ci bench docs clean
 
@@ -11,7 +16,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -32,13 +37,13 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS) -L e2e
 
 test-asan: deps
-	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELOX_SANITIZE=ON >/dev/null
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELOX_SANITIZE=ON
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) -LE e2e
 
 fuzz-ci: deps
-	@fuzz/run --ci
+	@BUILD_FUZZ=$(BUILD_FUZZ) fuzz/run --ci
 
 bench: build
 	@bench/run-all $(BUILD)
@@ -48,4 +53,4 @@ docs: build
 	@cmake --build $(BUILD) --target previews docs_frames
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_ASAN)
+	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

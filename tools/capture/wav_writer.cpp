@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::uint16_t channels = 2;
 constexpr std::uint16_t bits = 16;
-constexpr std::uint32_t header_bytes = 44;
 
 void put_le(std::ostream& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
