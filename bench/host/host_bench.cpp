@@ -48,11 +48,13 @@ void put_picture(const char* data_path, std::vector<std::uint8_t>& palette) {
     std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     palette.assign(layout::palette_bytes, 0);
     if (data.size() >= layout::title_palette_offset + layout::palette_bytes) {
-        for (std::size_t i = 0; i < layout::screen_bytes; ++i) hw::vga.screen[i] = data[layout::title_picture_offset + i];
+        for (std::size_t i = 0; i < layout::screen_bytes; ++i)
+            hw::vga.screen[i] = data[layout::title_picture_offset + i];
         std::copy_n(data.begin() + layout::title_palette_offset, layout::palette_bytes, palette.begin());
         std::printf("picture: the title of %s\n", data_path);
     } else {
-        for (std::size_t i = 0; i < layout::screen_bytes; ++i) hw::vga.screen[i] = static_cast<std::uint8_t>((i % layout::screen_width / 4 + i / layout::screen_width / 5) % 80);
+        for (std::size_t i = 0; i < layout::screen_bytes; ++i)
+            hw::vga.screen[i] = static_cast<std::uint8_t>((i % layout::screen_width / 4 + i / layout::screen_width / 5) % 80);
         for (std::size_t i = 0; i < layout::palette_bytes; ++i) palette[i] = static_cast<std::uint8_t>((i * 7) % 64);
         std::printf("picture: stripes (no data file at %s)\n", data_path);
     }

@@ -2,8 +2,11 @@
 # End-to-end runs of the real program in a private Xvfb: the set-up dialogue answered on stdin,
 # keys pressed with xdotool, sound captured by SDL's disk driver.
 #   e2e.sh <case> <tarvelox binary> <tarvelox.dat> <e2e_tool>
-# Cases: title_escape, no_data_file, window_close, music, no_display.
+# Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
+# no_data_file, window_close, music, no_display. The title_on_ cases name the presenter's back end (the GPU renderer runs on
+# Mesa's software GL in Xvfb).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
 case_name=$1
 binary=$(realpath "$2")
@@ -11,7 +14,6 @@ data=$(realpath -m "$3")
 tool=$(realpath "$4")
 
 work=$(mktemp -d)
-xvfb_pid=
 intro_pid=
 cleanup() {
   # The intro goes before its X server, so that it never talks to a server that has gone.
@@ -20,7 +22,7 @@ cleanup() {
     for _ in $(seq 20); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$intro_pid" 2>/dev/null || true
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_x "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,19 +35,10 @@ fail() {
   exit 1
 }
 
-# The end text, byte for byte: LF CR breaks, a blank before each of them.
-end_text=$'\n\rHohoo! Intro released 5.11.1993 \n\rTo kontak us, find the secret-bart (tosi hanka-la!) \n\r'
-
-start_x() {
-  # -displayfd picks a free display number and tells it once the server is ready.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
+# The intro's X server, for this script and every program it starts.
+x_here() {
+  DISPLAY=$(start_x "$work") || fail "no X server"
+  export DISPLAY
 }
 
 # Starts the intro in its own directory; stdin comes from $1, a file or "closed".
@@ -62,9 +55,7 @@ start_intro() {
   intro_pid=$!
 }
 
-window_of_intro() {
-  timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true
-}
+window_of_intro() { intro_window "$DISPLAY"; }
 
 # Waits up to $1 seconds for the intro to end; sets $status.
 wait_intro() {
@@ -78,72 +69,74 @@ wait_intro() {
   intro_pid=
 }
 
-press_escape() {
-  xdotool windowfocus --sync "$1"
-  xdotool keydown Escape
-  sleep 0.15
-  xdotool keyup Escape
-}
-
-# Press and release in one go: both events reach the host within one frame, and the press must
-# still be seen, as a quick tap is on the real machine.
-tap_escape() {
-  xdotool windowfocus --sync "$1"
-  xdotool key Escape
-}
-
 expect_status_36() { [ "$status" = 36 ] || fail "exit status $status, not 36"; }
 
 expect_end_text() {
-  local size=${#end_text}
-  tail -c "$size" "$work/out" >"$work/tail"
-  printf '%s' "$end_text" | cmp -s - "$work/tail" || fail "stdout does not end with the end text"
+  ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
   [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
+}
+
+# The title on screen (also after a resize and Alt+Enter), ESC, the end text, the dialogue's
+# answers and the chosen sound device; TARVELOX_PRESENTER may name the back end.
+title_checks() {
+  x_here
+  printf '1 2' >"$work/in"
+  start_intro "$work/in"
+  window=$(window_of_intro)
+  [ -n "$window" ] || fail "no window"
+  # The title fades in for about a second and is then held for about eight.
+  sleep 2.5
+  import -window "$window" -depth 8 "ppm:$work/shot.ppm"
+  "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen as expected"
+  # Wider than 4:3: the picture is redrawn at the new size between black bars.
+  xdotool windowsize --sync "$window" 1000 500
+  sleep 0.4
+  import -window "$window" -depth 8 "ppm:$work/wide.ppm"
+  "$tool" screen "$work/wide.ppm" "$data" || fail "the title is not letterboxed after a resize"
+  # Alt+Enter: without a window manager the window keeps its size, and the picture must stay right.
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+Return
+  sleep 0.4
+  import -window "$window" -depth 8 "ppm:$work/toggled.ppm"
+  "$tool" screen "$work/toggled.ppm" "$data" || fail "the title is wrong after Alt+Enter"
+  press_key "$DISPLAY" "$window" Escape
+  wait_intro 10
+  expect_status_36
+  expect_end_text
+  grep -q $'Your choice: 1\n' "$work/out" || fail "device choice not echoed"
+  grep -q $'Your choice: 2\n' "$work/out" || fail "replay rate choice not echoed"
+  [ -s "$work/sound.raw" ] || fail "the chosen device (SDL's disk driver) was not opened"
 }
 
 case "$case_name" in
   title_escape)
-    start_x
-    printf '1 2' >"$work/in"
-    start_intro "$work/in"
-    window=$(window_of_intro)
-    [ -n "$window" ] || fail "no window"
-    # The title fades in for about a second and is then held for about eight.
-    sleep 2.5
-    import -window "$window" -depth 8 "ppm:$work/shot.ppm"
-    "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen as expected"
-    # Wider than 4:3: the picture is redrawn at the new size between black bars.
-    xdotool windowsize --sync "$window" 1000 500
-    sleep 0.4
-    import -window "$window" -depth 8 "ppm:$work/wide.ppm"
-    "$tool" screen "$work/wide.ppm" "$data" || fail "the title is not letterboxed after a resize"
-    # Alt+Enter: without a window manager the window keeps its size, and the picture must stay right.
-    xdotool windowfocus --sync "$window"
-    xdotool key alt+Return
-    sleep 0.4
-    import -window "$window" -depth 8 "ppm:$work/toggled.ppm"
-    "$tool" screen "$work/toggled.ppm" "$data" || fail "the title is wrong after Alt+Enter"
-    press_escape "$window"
+    title_checks
+    ;;
+  title_on_gpu | title_on_xrender | title_on_surface)
+    export TARVELOX_PRESENTER=${case_name#title_on_}
+    title_checks
+    ;;
+  unknown_presenter)
+    x_here
+    printf '0' >"$work/in"
+    TARVELOX_PRESENTER=vulkan start_intro "$work/in"
     wait_intro 10
-    expect_status_36
-    expect_end_text
-    grep -q $'Your choice: 1\n' "$work/out" || fail "device choice not echoed"
-    grep -q $'Your choice: 2\n' "$work/out" || fail "replay rate choice not echoed"
-    [ -s "$work/sound.raw" ] || fail "the chosen device (SDL's disk driver) was not opened"
+    [ "$status" = 1 ] || fail "exit status $status, not 1"
+    grep -q '^tarvelox: cannot open a window: TARVELOX_PRESENTER is "vulkan": it takes gpu, xrender or surface$' "$work/err" ||
+      fail "no clear message: $(cat "$work/err")"
     ;;
   no_data_file)
-    start_x
+    x_here
     printf '0' >"$work/in"
     with_data=0 start_intro "$work/in"
     wait_intro 10
     expect_status_36
-    message='Data file corrupted ! '
-    [ "$(tail -c ${#message} "$work/out")" = "$message" ] || fail "stdout does not end with the message"
+    ends_with "$work/out" "$module_failure_text" || fail "stdout does not end with the message"
     # No line break after it: the shell's prompt follows on the same line.
     [ "$(tail -c 1 "$work/out" | od -An -tx1 | tr -d ' ')" = 20 ] || fail "something follows the message"
     ;;
   window_close)
-    start_x
+    x_here
     # No stdin at all: the dialogue takes its defaults at once, and reads nothing that was opened
     # after it (the X connection would otherwise get descriptor 0).
     start_intro closed
@@ -158,14 +151,14 @@ case "$case_name" in
     grep -q 'end of input' "$work/out" || fail "the dialogue did not say it took the defaults"
     ;;
   music)
-    start_x
+    x_here
     printf '1 2' >"$work/in"
     start_intro "$work/in"
     window=$(window_of_intro)
     [ -n "$window" ] || fail "no window"
     # Title (~10 s with its fades), background fade and slide-in (~2.5 s), then the music.
     sleep 15
-    tap_escape "$window"
+    tap_key "$DISPLAY" "$window" Escape
     wait_intro 10
     expect_status_36
     expect_end_text

@@ -4,6 +4,7 @@
 #   real_program.sh <case> <tarvelox binary> <tarvelox.dat> <hardening_tool> [seconds]
 # Cases: bad_data, syscalls, steady_run, no_audio.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
 case_name=$1
 binary=$(realpath "$2")
@@ -27,24 +28,8 @@ fail() {
   exit 1
 }
 
-end_text=$'\n\rHohoo! Intro released 5.11.1993 \n\rTo kontak us, find the secret-bart (tosi hanka-la!) \n\r'
-corrupted='Data file corrupted ! '
-
-# Starts an Xvfb on a free display; prints the display name. -displayfd answers once it is ready.
-start_x() {
-  local dir=$1
-  # Its stdout must not be the caller's: a command substitution would wait for Xvfb to end.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>"$dir/xvfb.log" &
-  echo $! >"$dir/xvfb.pid"
-  for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$dir/display" ] || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
-  echo ":$(head -n1 "$dir/display")"
-}
-
-stop_x() { kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true; }
+# The steady run's screenshots cover the whole screen: a small one keeps them cheap.
+screen=1024x768
 
 # Waits up to $2 seconds for process $1, a child of this shell, to end and sets $status to its exit
 # status, or to "hang" after killing it.
@@ -67,13 +52,9 @@ wait_status() {
 # ESC down and up in the intro's window on display $1.
 press_escape() {
   local window
-  window=$(DISPLAY=$1 timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true)
+  window=$(intro_window "$1")
   [ -n "$window" ] || return 1
-  DISPLAY=$1 xdotool windowfocus --sync "$window"
-  # Held longer than the longest fade (64 frames), in which no key is polled.
-  DISPLAY=$1 xdotool keydown Escape
-  sleep 1.5
-  DISPLAY=$1 xdotool keyup Escape
+  press_key "$1" "$window" Escape
 }
 
 # True once the capture file $1 holds a non-zero sample byte: the music has started.
@@ -89,7 +70,7 @@ run_case() {
   mkdir -p "$sound"
   chmod 777 "$sound"
   local display
-  display=$(start_x "$sound")
+  display=$(start_x "$sound" "$screen")
   local before
   before=$(snapshot "$dir")
   local as_user=()
@@ -126,12 +107,12 @@ run_case() {
   local result=ok
   if [ "$status" != 36 ]; then
     result="status $status, not 36"
-  elif [ "$expected" != corrupted ] && [ "$(tail -c ${#end_text} "$sound/out")" != "$end_text" ]; then
+  elif [ "$expected" != corrupted ] && ! ends_with "$sound/out" "$end_text"; then
     result="stdout does not end with the end text"
   elif [ "$expected" = runs_silent ] && { [ ! -s "$sound/sound.raw" ] || has_sound "$sound/sound.raw"; }; then
     result="the device was not fed silence"
-  elif [ "$expected" = corrupted ] && [ "$(tail -c ${#corrupted} "$sound/out")" != "$corrupted" ]; then
-    result="stdout does not end with \"$corrupted\""
+  elif [ "$expected" = corrupted ] && ! ends_with "$sound/out" "$module_failure_text"; then
+    result="stdout does not end with \"$module_failure_text\""
   elif [ "$expected" = corrupted ] && grep -q 'Hohoo!' "$sound/out"; then
     result="the end text follows the error message"
   elif [ "$(snapshot "$dir")" != "$before" ]; then
@@ -170,7 +151,7 @@ case "$case_name" in
     # The whole run under strace: title, pictures, first page, ESC. Audio to SDL's dummy driver.
     mkdir -p "$work/run"
     cp "$data" "$work/run/tarvelox.dat"
-    display=$(start_x "$work")
+    display=$(start_x "$work" "$screen")
     before=$(snapshot "$work/run")
     (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy \
         strace -f -qq -o "$work/trace" -e trace=%file,%network "$binary" >"$work/out" 2>"$work/err") &
@@ -180,7 +161,7 @@ case "$case_name" in
     press_escape "$display" || fail "no window"
     wait_status "$pid" 30
     [ "$status" = 36 ] || fail "status $status, not 36"
-    [ "$(tail -c ${#end_text} "$work/out")" = "$end_text" ] || fail "stdout does not end with the end text"
+    ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
     calls() { sed -E 's/^[0-9]+ +//' "$work/trace"; }
     opens=$(calls | grep -E '^open(at|at2)?\(.*"tarvelox.dat"' || true)
     echo "$opens"
@@ -210,7 +191,7 @@ case "$case_name" in
     "$tool" timeline "$data" $(( (seconds + 30) * 70 )) >"$work/timeline"
     mkdir -p "$work/run"
     cp "$data" "$work/run/tarvelox.dat"
-    display=$(start_x "$work")
+    display=$(start_x "$work" "$screen")
     (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=disk \
         SDL_DISKAUDIOFILE="$work/sound.raw" "$binary" >"$work/out" 2>"$work/err") &
     pid=$!
@@ -243,7 +224,7 @@ case "$case_name" in
     press_escape "$display" || fail "no window"
     wait_status "$pid" 20
     [ "$status" = 36 ] || fail "status $status, not 36"
-    [ "$(tail -c ${#end_text} "$work/out")" = "$end_text" ] || fail "stdout does not end with the end text"
+    ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
 
     count=$(wc -l <"$work/changes")
     [ "$count" -ge $((seconds / 10)) ] || fail "only $count changes after a still stretch in $seconds s"
@@ -278,7 +259,7 @@ case "$case_name" in
     # No audio driver that works: the dialogue says why, the intro runs silent to its pages.
     mkdir -p "$work/run"
     cp "$data" "$work/run/tarvelox.dat"
-    display=$(start_x "$work")
+    display=$(start_x "$work" "$screen")
     (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=nonexistent \
         "$binary" >"$work/out" 2>"$work/err") &
     pid=$!
@@ -287,7 +268,7 @@ case "$case_name" in
     press_escape "$display" || fail "no window"
     wait_status "$pid" 20
     [ "$status" = 36 ] || fail "status $status, not 36"
-    [ "$(tail -c ${#end_text} "$work/out")" = "$end_text" ] || fail "stdout does not end with the end text"
+    ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
     grep -q "nonexistent" "$work/out" || fail "the dialogue does not name the missing audio driver: $(head -c 400 "$work/out")"
     grep -m1 nonexistent "$work/out"
     ;;

@@ -1,0 +1,71 @@
+// A way of putting the 320x200 picture into the window. The presenter's back ends are peers behind
+// this interface: the presenter finds what changed and where the picture lies in the window, a back
+// end converts and shows it, so each can be chosen, tested and measured alone.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "layout.h"
+
+namespace hw::sdl {
+
+// Where a frame's time goes, summed over all presented frames.
+struct present_timing {
+    std::uint64_t frames = 0;
+    std::uint64_t convert_us = 0;  // DAC lookup and scaling into the frame buffer or texture
+    std::uint64_t show_us = 0;     // upload and present
+};
+
+// A rectangle of the window's drawable, in its pixels.
+struct view_rect {
+    int x, y, w, h;
+};
+
+// One frame as the presenter hands it over: the screen and DAC as now shown, and what to redo.
+struct frame {
+    const std::array<std::uint8_t, layout::screen_bytes>& screen;
+    const std::array<std::uint8_t, layout::palette_bytes>& dac;
+    int first_row, end_row;  // the rows [first_row, end_row) changed
+    bool colours_changed;    // the DAC differs from the one the back end last saw
+    bool whole;              // the window wants all of it, the black bars too
+    int width, height;       // the drawable's size, as the back end reported it
+    view_rect view;          // where the picture goes: the 4:3 letterbox
+};
+
+// The first line of a `height`-line view that shows source row `row`: each source row covers the
+// lines from its own first line to the next row's.
+constexpr int first_line_of(int row, int height) {
+    return (row * height + layout::screen_height - 1) / layout::screen_height;
+}
+
+class back_end {
+public:
+    virtual ~back_end() = default;
+    // Prepares to draw into the window; false, holding nothing, when it cannot draw there.
+    virtual bool open(SDL_Window* window) = 0;
+    // The drawable's size now, asked whenever the window wants a redraw (opened, exposed, resized);
+    // false when there is nothing to draw into at the moment.
+    virtual bool resize(int& width, int& height) = 0;
+    // Shows the frame's changed rows, or all of it with the bars when `whole`. Returns when done.
+    virtual void show(const frame& f, present_timing& timing) = 0;
+    // "gpu (<renderer>)", "xrender" or "surface".
+    virtual std::string name() const = 0;
+};
+
+// The three peers. The X server's RENDER path is empty (nullptr) in a build without libXrender.
+std::unique_ptr<back_end> make_gpu_renderer();
+std::unique_ptr<back_end> make_xrender_scaler();
+std::unique_ptr<back_end> make_surface_scaler();
+
+inline std::uint64_t micros_since(std::chrono::steady_clock::time_point start) {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+}  // namespace hw::sdl
