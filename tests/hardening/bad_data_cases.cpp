@@ -4,7 +4,8 @@
 
 #include "driver/data_file.h"
 #include "layout.h"
-#include "small_modules.h"
+#include "support/small_modules.h"
+#include "support/synthetic_data_file.h"
 
 namespace hardening {
 
@@ -24,26 +25,9 @@ bytes with_module(const bytes& whole, const bytes& module) {
 
 }  // namespace
 
-std::vector<std::uint8_t> complete_data_file() {
-    bytes b(layout::data_file_bytes, 0);
-    const bytes module = small_module(module_form::tagged_mk);
-    std::copy(module.begin(), module.end(), b.begin());
-    for (std::size_t i = 0; i < layout::picture_bytes; ++i) {
-        b[layout::title_picture_offset + i] = static_cast<std::uint8_t>(1 + i % 79);
-        // Base-block colours, as the real background keeps under its text.
-        b[layout::background_picture_offset + i] = static_cast<std::uint8_t>(16 + (i / 320 + i % 320) % 16);
-        b[layout::font_sheet_offset + i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 30 + i % 3);
-    }
-    for (std::size_t k = 0; k < layout::palette_bytes; ++k) {
-        b[layout::title_palette_offset + k] = static_cast<std::uint8_t>((k * 5) % 64);
-        b[layout::background_palette_offset + k] = static_cast<std::uint8_t>((k * 7 + 3) % 64);
-    }
-    return b;
-}
-
 std::vector<bad_data_case> bad_data_cases() {
-    const bytes whole = complete_data_file();
-    const std::size_t module_bytes = small_module(module_form::tagged_mk).size();
+    const bytes whole = test_support::data_file();
+    const std::size_t module_bytes = test_support::small_module(test_support::module_form::tagged_mk).size();
     std::mt19937 noise(0x7a11);
     bytes garbage(layout::module_region_bytes);
     for (auto& v : garbage) v = static_cast<std::uint8_t>(noise());
@@ -73,9 +57,9 @@ std::vector<bad_data_case> bad_data_cases() {
         {"longer_than_complete", file_kind::regular, longer, runs},
         {"garbage_module", file_kind::regular, with_module(whole, garbage), corrupted},
         {"zeroed_module", file_kind::regular, with_module(whole, {}), corrupted},
-        {"module_15_instruments", file_kind::regular, with_module(whole, small_module(module_form::instruments_15)),
+        {"module_15_instruments", file_kind::regular, with_module(whole, test_support::small_module(test_support::module_form::instruments_15)),
          runs},
-        {"module_flt4", file_kind::regular, with_module(whole, small_module(module_form::tagged_flt4)), runs},
+        {"module_flt4", file_kind::regular, with_module(whole, test_support::small_module(test_support::module_form::tagged_flt4)), runs},
     };
 }
 

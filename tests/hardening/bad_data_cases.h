@@ -24,10 +24,6 @@ struct bad_data_case {
     outcome expected;
 };
 
-// A complete 229802-byte data file: a small "M.K." module, then recognisable pictures, palettes and
-// a font sheet with ink in every glyph cell.
-std::vector<std::uint8_t> complete_data_file();
-
 std::vector<bad_data_case> bad_data_cases();
 
 const char* outcome_name(outcome o);

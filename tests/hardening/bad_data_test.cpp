@@ -15,6 +15,7 @@
 #include "hardware/vga.h"
 #include "layout.h"
 #include "run_helpers.h"
+#include "support/synthetic_data_file.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
 
 TEST(bad_data_files, bytes_past_the_complete_file_change_nothing_that_shows) {
     sim::sim_host complete_host;
-    const run_record complete = run_case(complete_host, complete_data_file());
+    const run_record complete = run_case(complete_host, test_support::data_file());
     for (const bad_data_case& c : bad_data_cases()) {
         if (c.name != "longer_than_complete") continue;
         sim::sim_host host;

@@ -15,6 +15,7 @@
 #include "hardware/vga.h"
 #include "layout.h"
 #include "run_helpers.h"
+#include "support/synthetic_data_file.h"
 #include "text/page_script.h"
 #include "text/typewriter.h"
 
@@ -48,7 +49,7 @@ struct guarded_run {
 template <typename Keys>
 guarded_run run_guarded(Keys keys) {
     sim::sim_host host;
-    host.files[driver::data_file_name] = complete_data_file();
+    host.files[driver::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     guarded_run g;
     bool screen_guarded = false;

@@ -1,5 +1,5 @@
-// A small stand-in data file with pictures whose every pixel says where it came from, and a recorder
-// that keeps what the simulated host showed at each frame boundary, for the scene tests.
+// For the scene tests: a recorder that keeps what the simulated host showed at each frame boundary,
+// whole recorded runs on the synthetic data file, and what the fader's DAC writes were.
 #pragma once
 
 #include <array>
@@ -8,35 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "hardware/sim/run_intro.h"
 #include "hardware/sim/sim_host.h"
+#include "support/synthetic_data_file.h"
 
 namespace scenes {
 
-using palette = std::array<std::uint8_t, 768>;
-
-// A valid four-channel "M.K." module: one pattern with one note on a looped square-wave sample.
-std::vector<std::uint8_t> tiny_module();
-
-// Pictures and palettes of the fixture. Every picture uses colours 0..79 only, the ones the fader
-// drives, so that each frame can be predicted from the palettes alone.
-//   title: bars of colours 64..79
-//   background: rows 0..124 in the base block 16..31, rows 125..198 and row 199 in 48..60 varying
-//   with the column, except the bottom-left pixel, which alone has flat_colour
-//   font sheet: page glyph cells solid ink, secret cells with a checker of ink on colour 22
-std::uint8_t title_pixel(int column, int row);
-std::uint8_t background_pixel(int column, int row);
-inline constexpr std::uint8_t flat_colour = 5;
-const palette& title_palette();
-const palette& background_palette();
-std::vector<std::uint8_t> picture(std::uint8_t (*pixel)(int, int));
-std::vector<std::uint8_t> font_sheet();
-
-// The whole data file, 229802 bytes.
-std::vector<std::uint8_t> data_file();
-
-// A host with the fixture data file, installed on a machine just powered on.
-void power_on(sim::sim_host& host);
-void add_data_file(sim::sim_host& host);
+// The synthetic data file and power-on, as every suite on the simulated host has them.
+using namespace test_support;
+using sim::power_on;
 
 // 0x00RRGGBB of a colour index under a palette, as the DAC shows 6-bit components.
 std::uint32_t rgb(const palette& p, std::uint8_t index);

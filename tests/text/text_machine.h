@@ -12,7 +12,7 @@
 #include "display/screen.h"
 #include "driver/scenes.h"
 #include "hardware/host.h"
-#include "hardware/sim/sim_host.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 #include "text/glyph_tables.h"
 
@@ -56,9 +56,7 @@ struct text_machine : ::testing::Test {
     // A new host too, so that nothing it recorded or still plans to do carries over.
     void power_on() {
         machine = std::make_unique<sim::sim_host>();
-        hw::install_host(*machine);
-        hw::reset_machine();
-        driver::reset_intro_state();
+        sim::power_on(*machine);
         display::display.font_sheet = sheet.data();
         display::display.text_layer = layer.data();
         display::display.background = background.data();

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "display/screen.h"
-#include "fixture.h"
+#include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 
 namespace {
@@ -13,7 +13,7 @@ using display::display;
 
 struct fader : ::testing::Test {
     sim::sim_host host;
-    void SetUp() override { fixture::power_on(host); }
+    void SetUp() override { sim::power_on(host); }
 };
 
 TEST_F(fader, each_component_moves_one_unit_per_pass_and_the_last_pass_changes_nothing) {
@@ -51,7 +51,7 @@ TEST_F(fader, pass_counts_follow_the_largest_distance_over_colours_0_to_79_only)
         {"black to white", 0, 63, 64},
     };
     for (const row& r : rows) {
-        fixture::power_on(host);
+        sim::power_on(host);
         host.dac_writes.clear();
         host.retrace_waits_seen = 0;
         display.target[r.component] = r.target;

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "display/screen.h"
-#include "fixture.h"
+#include "driver/scenes.h"
 #include "hardware/keyboard.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 #include "layout.h"
+#include "support/synthetic_data_file.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
     };
     for (const row& r : rows) {
         sim::sim_host host;
-        if (r.data_file) host.files["tarvelox.dat"] = fixture::data_file();
+        if (r.data_file) host.files["tarvelox.dat"] = test_support::data_file();
         if (r.failing_allocation != 0) host.failing_allocations.insert(r.failing_allocation);
         EXPECT_EQ(sim::run_intro(host), 36) << r.what;
         EXPECT_EQ(host.console, r.console) << r.what;
@@ -60,7 +61,7 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
 
 TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
     sim::sim_host host;
-    host.files["tarvelox.dat"] = fixture::data_file();
+    host.files["tarvelox.dat"] = test_support::data_file();
     host.failing_allocations.insert(3);
     ASSERT_EQ(sim::run_intro(host), 36);
     EXPECT_EQ(host.allocations, 3);
@@ -73,7 +74,7 @@ TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
 
 TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_without_stopping_music) {
     sim::sim_host host;
-    host.files["tarvelox.dat"] = fixture::data_file();
+    host.files["tarvelox.dat"] = test_support::data_file();
     host.key_byte_at(2, esc);  // held from the fade-in on: seen at the first pass of the hold
     ASSERT_EQ(sim::run_intro(host), 36);
     EXPECT_EQ(host.console, end_text);
@@ -90,7 +91,7 @@ TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_witho
 TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data_file) {
     for (int failing_open : {2, 3, 4}) {
         sim::sim_host host;
-        host.files["tarvelox.dat"] = fixture::data_file();
+        host.files["tarvelox.dat"] = test_support::data_file();
         host.failing_opens.insert(failing_open);
         host.frame_limit = 5000;
         EXPECT_EQ(sim::run_intro(host), 36) << "open " << failing_open;
@@ -101,7 +102,7 @@ TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data
 
 TEST(start_up, opens_the_file_four_times_and_holds_the_title_for_about_eight_seconds) {
     sim::sim_host host;
-    host.files["tarvelox.dat"] = fixture::data_file();
+    host.files["tarvelox.dat"] = test_support::data_file();
     std::uint64_t white_frame = 0;
     host.on_frame = [&](std::uint64_t frame) {
         if (white_frame == 0 && hw::vga.dac[0] == 63 && hw::vga.dac[239] == 63) white_frame = frame;
@@ -118,7 +119,7 @@ TEST(start_up, opens_the_file_four_times_and_holds_the_title_for_about_eight_sec
 
 struct holding : ::testing::Test {
     sim::sim_host host;
-    void SetUp() override { fixture::power_on(host); }
+    void SetUp() override { sim::power_on(host); }
 };
 
 TEST_F(holding, page_wait_makes_2240_passes_of_two_waits_and_one_key_test) {
@@ -133,7 +134,7 @@ TEST_F(holding, page_wait_makes_2240_passes_of_two_waits_and_one_key_test) {
 
 TEST_F(holding, esc_goes_to_shutdown_from_any_pass_including_the_last) {
     for (std::uint64_t frame : {1ull, 300ull, 559ull}) {
-        fixture::power_on(host);
+        sim::power_on(host);
         host.console.clear();
         host.key_byte_at(frame, esc);
         try {
@@ -166,10 +167,10 @@ TEST(data_file, short_files_leave_the_rest_of_each_destination_as_it_was) {
         {"cut inside the background", layout::background_picture_offset + 10, true, false, false},
         {"cut inside the title", layout::title_picture_offset + 320, false, false, false},
     };
-    const auto reference = fixture::data_file();
+    const auto reference = test_support::data_file();
     for (const row& r : rows) {
         sim::sim_host host;
-        host.files["tarvelox.dat"] = fixture::data_file(r.size);
+        host.files["tarvelox.dat"] = test_support::data_file(r.size);
         host.frame_limit = 1000;  // into the main scene's first fade
         EXPECT_THROW(sim::run_intro(host), sim::frame_limit_reached) << r.what;
         const auto& d = display::display;

@@ -5,10 +5,14 @@
 
 namespace sim {
 
-int run_intro(sim_host& host) {
+void power_on(sim_host& host) {
     hw::install_host(host);
     hw::reset_machine();
     driver::reset_intro_state();
+}
+
+int run_intro(sim_host& host) {
+    power_on(host);
     try {
         driver::program_entry();
     } catch (const process_end& end) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace hardening {
+namespace test_support {
 
 enum class module_form {
     tagged_mk,     // 31 instruments, "M.K." at 1080
@@ -16,4 +16,4 @@ enum class module_form {
 // One looping square-wave instrument playing a short phrase over two patterns.
 std::vector<std::uint8_t> small_module(module_form form);
 
-}  // namespace hardening
+}  // namespace test_support

@@ -1,9 +1,9 @@
-#include "small_modules.h"
+#include "support/small_modules.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace hardening {
+namespace test_support {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::vector<std::uint8_t> small_module(module_form form) {
     return out;
 }
 
-}  // namespace hardening
+}  // namespace test_support
