@@ -57,6 +57,14 @@ start_intro() {
 
 window_of_intro() { intro_window "$DISPLAY"; }
 
+# Starts the intro with the dialogue's answers $1 on stdin and waits for its window; sets $window.
+start_intro_window() {
+  printf '%s' "$1" >"$work/in"
+  start_intro "$work/in"
+  window=$(window_of_intro)
+  [ -n "$window" ] || fail "no window"
+}
+
 # Waits up to $1 seconds for the intro to end; sets $status.
 wait_intro() {
   for _ in $(seq $(($1 * 10))); do
@@ -80,10 +88,7 @@ expect_end_text() {
 # answers and the chosen sound device; TARVELOX_PRESENTER may name the back end.
 title_checks() {
   x_here
-  printf '1 2' >"$work/in"
-  start_intro "$work/in"
-  window=$(window_of_intro)
-  [ -n "$window" ] || fail "no window"
+  start_intro_window '1 2'
   # The title fades in for about a second and is then held for about eight.
   sleep 2.5
   import -window "$window" -depth 8 "ppm:$work/shot.ppm"
@@ -152,10 +157,7 @@ case "$case_name" in
     ;;
   music)
     x_here
-    printf '1 2' >"$work/in"
-    start_intro "$work/in"
-    window=$(window_of_intro)
-    [ -n "$window" ] || fail "no window"
+    start_intro_window '1 2'
     # Title (~10 s with its fades), background fade and slide-in (~2.5 s), then the music.
     sleep 15
     tap_key "$DISPLAY" "$window" Escape

@@ -57,6 +57,15 @@ press_escape() {
   press_key "$1" "$window" Escape
 }
 
+# ESC in the intro's window on display $1, then the end as ESC makes it: process $2 ends within $3
+# seconds with status 36, its stdout ($work/out) ending with the end text.
+escape_to_the_end() {
+  press_escape "$1" || fail "no window"
+  wait_status "$2" "$3"
+  [ "$status" = 36 ] || fail "status $status, not 36"
+  ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
+}
+
 # True once the capture file $1 holds a non-zero sample byte: the music has started.
 has_sound() { [ -f "$1" ] && [ "$(tr -d '\0' <"$1" | head -c 1 | wc -c)" = 1 ]; }
 
@@ -158,10 +167,7 @@ case "$case_name" in
     pid=$!
     children+=("$pid")
     sleep 16
-    press_escape "$display" || fail "no window"
-    wait_status "$pid" 30
-    [ "$status" = 36 ] || fail "status $status, not 36"
-    ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
+    escape_to_the_end "$display" "$pid" 30
     calls() { sed -E 's/^[0-9]+ +//' "$work/trace"; }
     opens=$(calls | grep -E '^open(at|at2)?\(.*"tarvelox.dat"' || true)
     echo "$opens"
@@ -221,10 +227,7 @@ case "$case_name" in
       fi
       sleep 0.1
     done
-    press_escape "$display" || fail "no window"
-    wait_status "$pid" 20
-    [ "$status" = 36 ] || fail "status $status, not 36"
-    ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
+    escape_to_the_end "$display" "$pid" 20
 
     count=$(wc -l <"$work/changes")
     [ "$count" -ge $((seconds / 10)) ] || fail "only $count changes after a still stretch in $seconds s"
@@ -265,10 +268,7 @@ case "$case_name" in
     pid=$!
     children+=("$pid")
     sleep 16
-    press_escape "$display" || fail "no window"
-    wait_status "$pid" 20
-    [ "$status" = 36 ] || fail "status $status, not 36"
-    ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
+    escape_to_the_end "$display" "$pid" 20
     grep -q "nonexistent" "$work/out" || fail "the dialogue does not name the missing audio driver: $(head -c 400 "$work/out")"
     grep -m1 nonexistent "$work/out"
     ;;
