@@ -88,7 +88,7 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
         EXPECT_EQ(host.modes.back().mode, 3);
 
         if (c.expected == outcome::corrupted) {
-            EXPECT_EQ(host.console, module_failure);
+            EXPECT_EQ(host.console, module_failure_text);
             EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init", "load"}));
             EXPECT_EQ(host.opens, 1);
             EXPECT_TRUE(host.dac_writes.empty()) << "the error way out neither fades nor shows anything";

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "hardware/scan_codes.h"
 #include "hardware/sim/sim_host.h"
+#include "support/console_texts.h"
 
 namespace hardening {
 
-inline const std::string end_text =
-    "\n\rHohoo! Intro released 5.11.1993 \n\rTo kontak us, find the secret-bart (tosi hanka-la!) \n\r";
-inline const std::string module_failure = "Data file corrupted ! ";
-
-inline constexpr std::uint8_t scan_esc = 1;
-inline constexpr std::uint8_t scan_space = 57;
+using hw::scan_esc;
+using hw::scan_space;
+using test_support::end_text;
+using test_support::module_failure_text;
 
 // Virtual frames per second and per minute of the mode 0x13 refresh (70.086 Hz).
 inline constexpr std::uint64_t frames_per_minute = 70086ull * 60 / 1000;

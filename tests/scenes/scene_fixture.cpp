@@ -30,7 +30,7 @@ recorder::recorder(sim::sim_host& host) {
             screen = moments_.back().screen;
         else
             screen = std::make_shared<const std::vector<std::uint8_t>>(hw::vga.screen.begin(),
-                                                                      hw::vga.screen.begin() + 64000);
+                                                                      hw::vga.screen.begin() + layout::screen_bytes);
         if (!moments_.empty() && hw::vga.dac_generation == dac_generation_)
             dac = moments_.back().dac;
         else

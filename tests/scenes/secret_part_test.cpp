@@ -3,19 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "driver/scenes.h"
 #include "effects/band.h"
+#include "hardware/scan_codes.h"
 #include "scene_fixture.h"
+#include "support/console_texts.h"
 #include "text/typewriter.h"
-#include "ways_out/ways_out.h"
 
 namespace {
 
 using scenes::fade;
 
-constexpr std::uint8_t esc = 1, space = 57;
+using hw::scan_esc;
+using hw::scan_space;
 
 // The plain run's fades, to place keys by: title in, to white, from white, first fade out, then the
 // first page's fade in and fade out.
@@ -76,8 +77,8 @@ std::array<std::uint8_t, 48> one_step(std::array<std::uint8_t, 48> from, const s
 // SPACE while page 1 is held, ESC long after the secret script has been typed.
 const secret_run& from_held_page() {
     static const secret_run r(3500, [](sim::sim_host& host) {
-        host.press(plain().page1_in().last_frame + 100, space);
-        host.press(plain().page1_in().last_frame + 1700, esc);
+        host.press(plain().page1_in().last_frame + 100, scan_space);
+        host.press(plain().page1_in().last_frame + 1700, scan_esc);
     });
     return r;
 }
@@ -103,7 +104,7 @@ TEST(secret_part, entered_from_a_held_page_fades_the_text_out_first_then_fades_t
 }
 
 TEST(secret_part, entered_at_the_key_test_between_pages_starts_on_the_bare_background) {
-    const secret_run r(2000, [](sim::sim_host& host) { host.press(plain().page1_out().first_frame + 2, space, 80); });
+    const secret_run r(2000, [](sim::sim_host& host) { host.press(plain().page1_out().first_frame + 2, scan_space, 80); });
     ASSERT_GE(r.fades.size(), 8u);
     const fade& page_out = r.fades[5];
     EXPECT_EQ(page_out.first_frame, plain().page1_out().first_frame) << "page 1 ran its course";
@@ -154,8 +155,7 @@ TEST(secret_part, esc_ends_with_the_fade_to_black_the_end_text_status_36_and_the
     const auto& r = from_held_page();
     EXPECT_FALSE(r.run->hit_limit);
     EXPECT_EQ(r.run->status, 36);
-    const std::string end_text(ways_out::end_text, std::strlen(ways_out::end_text) - 1);  // without the "$"
-    EXPECT_EQ(r.run->host.console, end_text);
+    EXPECT_EQ(r.run->host.console, test_support::end_text);
     std::vector<std::string> calls;
     for (const auto& c : r.run->host.music_calls) calls.push_back(c.name);
     EXPECT_EQ(calls, (std::vector<std::string>{"setup", "init", "load", "start", "stop", "release"}));
@@ -172,10 +172,10 @@ TEST(secret_part, space_inside_the_scene_changes_nothing) {
     const auto& quiet = from_held_page();
     const secret_run pressed(3500, [](sim::sim_host& host) {
         const auto held = plain().page1_in().last_frame;
-        host.press(held + 100, space);
-        for (const std::uint64_t at : {250u, 400u, 620u, 900u}) host.press(held + at, space, 30);
-        host.key_byte_at(held + 1600, space);  // still down when ESC comes
-        host.press(held + 1700, esc);
+        host.press(held + 100, scan_space);
+        for (const std::uint64_t at : {250u, 400u, 620u, 900u}) host.press(held + at, scan_space, 30);
+        host.key_byte_at(held + 1600, scan_space);  // still down when ESC comes
+        host.press(held + 1700, scan_esc);
     });
     ASSERT_EQ(pressed.run->status, quiet.run->status);
     ASSERT_EQ(pressed.run->frames.last_frame(), quiet.run->frames.last_frame());
@@ -187,7 +187,7 @@ TEST(secret_part, space_inside_the_scene_changes_nothing) {
 
 TEST(secret_part, space_during_the_title_does_nothing) {
     const auto& quiet = plain();
-    const auto pressed = scenes::record_intro(1700, [](scenes::intro_run& r) { r.host.press(plain().title_held(), space); });
+    const auto pressed = scenes::record_intro(1700, [](scenes::intro_run& r) { r.host.press(plain().title_held(), scan_space); });
     ASSERT_TRUE(pressed->hit_limit);
     ASSERT_EQ(pressed->host.dac_writes.size(), quiet.run->host.dac_writes.size());
     for (std::size_t i = 0; i < quiet.run->host.dac_writes.size(); ++i) {
@@ -199,8 +199,8 @@ TEST(secret_part, space_during_the_title_does_nothing) {
 
 TEST(secret_part, a_space_held_from_the_title_opens_it_when_the_first_page_is_shown) {
     const secret_run r(2500, [](sim::sim_host& host) {
-        host.key_byte_at(plain().title_held(), space);
-        host.key_byte_at(plain().page1_in().last_frame + 40, space | 0x80);
+        host.key_byte_at(plain().title_held(), scan_space);
+        host.key_byte_at(plain().page1_in().last_frame + 40, scan_space | 0x80);
     });
     ASSERT_GE(r.fades.size(), 7u);
     for (std::size_t i = 0; i <= 4; ++i) EXPECT_EQ(r.fades[i].first_frame, plain().fades[i].first_frame) << "fade " << i;

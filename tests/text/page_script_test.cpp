@@ -7,10 +7,10 @@
 
 #include "hardware/keyboard.h"
 #include "hardware/vga_clock.h"
+#include "support/console_texts.h"
 #include "text/page_font.h"
 #include "text/page_script.h"
 #include "text_machine.h"
-#include "ways_out/ways_out.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ using text::page_pen;
 using text::page_script;
 using text_test::text_machine;
 
-constexpr std::uint8_t scan_esc = 1;
-constexpr std::uint8_t scan_space = 57;
+using hw::scan_esc;
+using hw::scan_space;
 
 struct interpreter : text_machine {
     std::vector<std::uint8_t> script;
@@ -114,8 +114,7 @@ TEST_F(interpreter, esc_during_a_key_wait_ends_the_program_before_the_rest_of_th
     } catch (const sim::process_end& end) {
         EXPECT_EQ(end.status, 36);
     }
-    const std::string end_text(ways_out::end_text);
-    EXPECT_EQ(host().console, end_text.substr(0, end_text.find('$')));
+    EXPECT_EQ(host().console, test_support::end_text);
     ASSERT_FALSE(host().modes.empty());
     EXPECT_EQ(host().modes.back().mode, 3) << "text mode restored";
     ASSERT_FALSE(host().music_calls.empty());
@@ -162,8 +161,7 @@ TEST_F(key_wait, esc_goes_to_shutdown_with_status_36_and_the_end_text) {
     } catch (const sim::process_end& end) {
         EXPECT_EQ(end.status, 36);
     }
-    const std::string end_text(ways_out::end_text);
-    EXPECT_EQ(host().console, end_text.substr(0, end_text.find('$')));
+    EXPECT_EQ(host().console, test_support::end_text);
 }
 
 }  // namespace

@@ -14,12 +14,13 @@
 #include "hardware/host.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
+#include "layout.h"
 #include "text/glyph_tables.h"
 
 namespace text_test {
 
-inline constexpr std::size_t width = 320;
-inline constexpr std::size_t picture = 64000;
+inline constexpr std::size_t width = layout::screen_width;
+inline constexpr std::size_t picture = layout::screen_bytes;
 
 // Each image is a whole segment, so a write past the picture lands where a test can see it.
 using image = std::vector<std::uint8_t>;

@@ -6,6 +6,7 @@
 #include "display/screen.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
+#include "layout.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST_F(fader, show_background_copies_the_buffer_and_clear_text_layer_zeroes_the_
     std::fill(hw::vga.screen.begin(), hw::vga.screen.end(), 77);
     display::show_background();
     display::clear_text_layer();
-    EXPECT_TRUE(std::equal(background.begin(), background.begin() + 64000, hw::vga.screen.begin()));
-    EXPECT_TRUE(std::all_of(layer.begin(), layer.begin() + 64000, [](auto v) { return v == 0; }));
+    EXPECT_TRUE(std::equal(background.begin(), background.begin() + layout::screen_bytes, hw::vga.screen.begin()));
+    EXPECT_TRUE(std::all_of(layer.begin(), layer.begin() + layout::screen_bytes, [](auto v) { return v == 0; }));
 }
 
 }  // namespace

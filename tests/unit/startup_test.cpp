@@ -11,15 +11,16 @@
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga.h"
 #include "layout.h"
+#include "support/console_texts.h"
 #include "support/synthetic_data_file.h"
 
 namespace {
 
-const std::string end_text =
-    "\n\rHohoo! Intro released 5.11.1993 \n\rTo kontak us, find the secret-bart (tosi hanka-la!) \n\r";
-
-constexpr std::uint8_t esc = 1;
-constexpr std::uint8_t space = 57;
+using hw::scan_esc;
+using hw::scan_space;
+using test_support::end_text;
+using test_support::memory_failure_text;
+using test_support::module_failure_text;
 
 std::vector<std::string> music_names(const sim::sim_host& host) {
     std::vector<std::string> names;
@@ -43,10 +44,10 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
     };
     const std::vector<std::string> set_up = {"setup", "init", "load"};
     const row rows[] = {
-        {"no data file", false, 0, "Data file corrupted ! ", {"setup", "init"}},
-        {"first allocation fails", true, 1, "Not enough memory to run, sorry. ", set_up},
-        {"second allocation fails", true, 2, "Not enough memory to run, sorry. ", set_up},
-        {"third allocation fails", true, 3, "Not enough memory to run, sorry. ", set_up},
+        {"no data file", false, 0, module_failure_text, {"setup", "init"}},
+        {"first allocation fails", true, 1, memory_failure_text, set_up},
+        {"second allocation fails", true, 2, memory_failure_text, set_up},
+        {"third allocation fails", true, 3, memory_failure_text, set_up},
     };
     for (const row& r : rows) {
         sim::sim_host host;
@@ -75,7 +76,7 @@ TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
 TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_without_stopping_music) {
     sim::sim_host host;
     host.files["tarvelox.dat"] = test_support::data_file();
-    host.key_byte_at(2, esc);  // held from the fade-in on: seen at the first pass of the hold
+    host.key_byte_at(2, scan_esc);  // held from the fade-in on: seen at the first pass of the hold
     ASSERT_EQ(sim::run_intro(host), 36);
     EXPECT_EQ(host.console, end_text);
     EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init", "load", "release"}));
@@ -95,7 +96,7 @@ TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data
         host.failing_opens.insert(failing_open);
         host.frame_limit = 5000;
         EXPECT_EQ(sim::run_intro(host), 36) << "open " << failing_open;
-        EXPECT_EQ(host.console, "Data file corrupted ! ") << "open " << failing_open;
+        EXPECT_EQ(host.console, module_failure_text) << "open " << failing_open;
         EXPECT_EQ(host.opens, failing_open);
     }
 }
@@ -136,7 +137,7 @@ TEST_F(holding, esc_goes_to_shutdown_from_any_pass_including_the_last) {
     for (std::uint64_t frame : {1ull, 300ull, 559ull}) {
         sim::power_on(host);
         host.console.clear();
-        host.key_byte_at(frame, esc);
+        host.key_byte_at(frame, scan_esc);
         try {
             driver::page_wait();
             ADD_FAILURE() << "page_wait returned with ESC at frame " << frame;
@@ -148,8 +149,8 @@ TEST_F(holding, esc_goes_to_shutdown_from_any_pass_including_the_last) {
 }
 
 TEST_F(holding, a_released_key_and_a_space_before_the_pages_do_not_act) {
-    host.press(5, esc, 0);  // pressed and released between two key tests: only the break code is seen
-    host.press(100, space, 50);
+    host.press(5, scan_esc, 0);  // pressed and released between two key tests: only the break code is seen
+    host.press(100, scan_space, 50);
     EXPECT_NO_THROW(driver::page_wait());
     EXPECT_EQ(host.scan_reads, 2240u);
 }
@@ -176,12 +177,12 @@ TEST(data_file, short_files_leave_the_rest_of_each_destination_as_it_was) {
         const auto& d = display::display;
         const auto* bg = reference.data() + layout::background_picture_offset;
         const auto* font = reference.data() + layout::font_sheet_offset;
-        EXPECT_EQ(std::equal(bg, bg + 64000, d.background), r.background_complete) << r.what;
-        EXPECT_EQ(std::equal(font, font + 64000, d.font_sheet), r.font_complete) << r.what;
+        EXPECT_EQ(std::equal(bg, bg + layout::picture_bytes, d.background), r.background_complete) << r.what;
+        EXPECT_EQ(std::equal(font, font + layout::picture_bytes, d.font_sheet), r.font_complete) << r.what;
         // Past the end of the file a fresh buffer keeps what it held and the palette its zeros.
         if (!r.background_complete) {
-            EXPECT_EQ(d.background[63999], 0xCC) << r.what;
-            EXPECT_EQ(d.background_palette[767], 0) << r.what;
+            EXPECT_EQ(d.background[layout::picture_bytes - 1], 0xCC) << r.what;
+            EXPECT_EQ(d.background_palette[layout::palette_bytes - 1], 0) << r.what;
         }
         if (!r.title_complete) {
             EXPECT_TRUE(std::all_of(d.background_palette.begin(), d.background_palette.end(),
