@@ -2,6 +2,7 @@
 // highlight block (32..47), which is faded between the base block's colours and its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace display {
