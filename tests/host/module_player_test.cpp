@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <map>
+#include <sstream>
+
 #include "hardware/player/module_player.h"
 #include "layout.h"
 
@@ -100,6 +105,44 @@ TEST(ModulePlayer, RestartPlaysTheSameAsAFreshLoad) {
     int worst = 0;
     for (std::size_t i = 0; i < first.size(); ++i) worst = std::max(worst, std::abs(again[i] - first[i]));
     EXPECT_LE(worst, 2);
+}
+
+// libopenmpt's own rendering of the test module with the given resampler; its end is cut off, as the
+// player's restart is not part of this comparison.
+std::vector<std::int16_t> reference_render(bool amiga, std::int32_t filter_length, std::size_t frames) {
+    const auto bytes = two_pattern_module();
+    std::ostringstream log;
+    openmpt::module mod(bytes.data(), bytes.size(), log, {{"render.resampler.emulate_amiga", amiga ? "1" : "0"}});
+    mod.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, hw::module_player::stereo_separation_percent);
+    mod.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, filter_length);
+    std::vector<std::int16_t> out(2 * frames);
+    mod.read_interleaved_stereo(rate, frames, out.data());
+    return out;
+}
+
+int largest_difference(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
+TEST(ModulePlayer, MixesWithLinearInterpolationNotAnAmigaEmulation) {
+    hw::module_player player;
+    ASSERT_TRUE(player.load(two_pattern_module()));
+    const auto settings = player.settings();
+    EXPECT_EQ(settings.interpolation_filter_length, 2);
+    EXPECT_FALSE(settings.amiga_emulation);
+    // libopenmpt keeps the separation on its own scale of 128ths: 60 % reads back rounded down.
+    EXPECT_NEAR(settings.stereo_separation_percent, 60, 1);
+
+    // And it sounds so: the player's output is libopenmpt's linear mix but for the output dither,
+    // far from the Amiga emulation's and from the default eight-tap filter's.
+    const std::size_t frames = pattern_frames;
+    std::vector<std::int16_t> played(2 * frames);
+    player.render(played.data(), frames, rate);
+    EXPECT_LE(largest_difference(played, reference_render(false, 2, frames)), 2);
+    EXPECT_GT(largest_difference(played, reference_render(true, 2, frames)), 100);
+    EXPECT_GT(largest_difference(played, reference_render(false, 8, frames)), 100);
 }
 
 TEST(ModulePlayer, BytesThatHoldNoModuleFailQuietly) {

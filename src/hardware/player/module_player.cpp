@@ -18,8 +18,9 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
     // The loader's messages go to a stream of our own: the terminal belongs to the intro.
     std::ostringstream log;
     const std::map<std::string, std::string> ctls = {
-        // Paula's sound: the intro's module is an Amiga four-channel MOD.
-        {"render.resampler.emulate_amiga", "1"},
+        // The intro ran on a PC, whose music kits mixed the samples with linear interpolation or
+        // none; emulating Paula instead costs many times the whole rest of the replay.
+        {"render.resampler.emulate_amiga", "0"},
         // The end of the song is ours to handle: 0 frames there, then we seek to order 0 ourselves.
         {"play.at_end", "continue"},
     };
@@ -27,6 +28,7 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
         module_ = std::make_unique<openmpt::module>(bytes.data(), bytes.size(), log, ctls);
         module_->set_repeat_count(0);
         module_->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, stereo_separation_percent);
+        module_->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, interpolation_filter_length);
     } catch (const std::exception& e) {
         log << e.what() << '\n';
         module_.reset();
@@ -37,6 +39,12 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
 }
 
 void module_player::release() { module_.reset(); }
+
+module_player::replay_settings module_player::settings() const {
+    return {module_->get_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH),
+            module_->ctl_get_boolean("render.resampler.emulate_amiga"),
+            module_->get_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT)};
+}
 
 void module_player::restart() {
     restarts_ = 0;

@@ -1,5 +1,7 @@
 // The MOD replay shared by the real host's audio output and the simulated host's capture: libopenmpt
 // rendering interleaved 16-bit stereo, with the song started again from its first position at its end.
+// It mixes as a PC sound card of the time did: linear interpolation between sample points, no
+// emulation of the Amiga's Paula chip.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,15 @@ public:
     // Stereo separation in percent: full Amiga hard panning is tiring on headphones, 60 keeps the
     // four channels apart without it.
     static constexpr std::int32_t stereo_separation_percent = 60;
+    // Two taps: linear interpolation, what wave-table cards did in hardware and PC players in software.
+    static constexpr std::int32_t interpolation_filter_length = 2;
+
+    // The replay as libopenmpt holds it for the loaded module.
+    struct replay_settings {
+        std::int32_t interpolation_filter_length;
+        bool amiga_emulation;
+        std::int32_t stereo_separation_percent;
+    };
 
     module_player();
     ~module_player();
@@ -36,6 +47,8 @@ public:
     void render(std::int16_t* interleaved, std::size_t frames, std::int32_t rate);
     // How many times the song has been started again from order 0 since load or restart.
     std::uint32_t restarts() const { return restarts_; }
+    // Only while a module is loaded.
+    replay_settings settings() const;
     // What libopenmpt said while loading, kept here instead of on stderr.
     const std::string& load_log() const { return log_; }
 
