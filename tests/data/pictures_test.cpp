@@ -30,6 +30,11 @@ TEST(pictures, use_only_the_colours_the_fader_brings_in) {
             for (int x = 0; x < 320; ++x) ASSERT_LE(pixel(at, x, y), 79) << "picture at " << at << " (" << x << "," << y << ")";
 }
 
+TEST(title, uses_only_the_colours_black_before_its_fade_from_black) {
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) ASSERT_LT(pixel(title_at, x, y), 60) << "title (" << x << "," << y << ")";
+}
+
 TEST(pictures, are_drawn_not_flat_each_with_many_colours_in_every_region) {
     // A placeholder would be a gradient or a few flat fields: ask each quarter for detail of its own.
     for (std::size_t at : {title_at, background_at})

@@ -43,6 +43,7 @@ built_data build_data_file(const asset_sources& src) {
     auto letters = parse_letter_art(src.logo, logo_rows, logo_width);
     d.title = run_recipe(src.title, page, letters);
     check_picture_colours(d.title, "title picture");
+    check_title(d.title, "title picture");
     d.background = run_recipe(src.background, page, letters);
     check_picture_colours(d.background, "background picture");
     check_background(d.background, "background picture");

@@ -107,6 +107,9 @@ void paint_ring(step_settings& s, canvas& c) {
     std::string part = s.text("part", "all");
     if (part != "all" && part != "back" && part != "front") s.fail("part=" + part + " is not all, back or front");
     double planet = s.number("planet", 0, 0, 600);  // the planet's radius: the ring in its shadow is dimmer
+    // Brightness scale: the ring's grooves never reach the top of the scale, so a ramp that ends at
+    // their brightest needs fewer colours for the same steps.
+    double gain = s.number("gain", 1, 0.1, 4);
     if (outer <= inner) s.fail("outer must be larger than inner");
     double ct = std::cos(tilt), st = std::sin(tilt);
     for (int y = 0; y < screen_height; ++y)
@@ -124,7 +127,7 @@ void paint_ring(step_settings& s, canvas& c) {
             double edge = smoothstep(0.0, 0.05, t) * smoothstep(1.0, 0.95, t);
             double light = 0.55 + 0.45 * (-u / outer);
             if (planet > 0 && !back && std::abs(u) < planet * 0.95 && u > 0) light *= 0.45;
-            c.pic.pixels.set(x, y, shade(r, grooves * edge * light + 0.04, x, y));
+            c.pic.pixels.set(x, y, shade(r, (grooves * edge * light + 0.04) * gain, x, y));
         }
 }
 

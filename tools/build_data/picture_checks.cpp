@@ -26,6 +26,15 @@ void check_picture_colours(const picture& p, const std::string& name) {
     }
 }
 
+void check_title(const picture& p, const std::string& name) {
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x)
+            if (p.pixels.at(x, y) >= 60)
+                throw build_error(name + ": colour " + std::to_string(p.pixels.at(x, y)) + " at " + where(x, y) +
+                                  " is in 60..79, which shows the adapter's own colour before the fade from black;"
+                                  " the title uses 0..59");
+}
+
 void check_background(const picture& p, const std::string& name) {
     for (int y = 24; y <= 178; ++y)
         for (int x = 0; x <= 316; ++x) {
