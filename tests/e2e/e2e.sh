@@ -3,8 +3,8 @@
 # keys pressed with xdotool, sound captured by SDL's disk driver.
 #   e2e.sh <case> <tarvelox binary> <tarvelox.dat> <e2e_tool>
 # Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
-# no_data_file, window_close, music, no_display. The title_on_ cases name the presenter's back end (the GPU renderer runs on
-# Mesa's software GL in Xvfb).
+# no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window. The
+# title_on_ cases name the presenter's back end (the GPU renderer runs on Mesa's software GL in Xvfb).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
@@ -12,6 +12,7 @@ case_name=$1
 binary=$(realpath "$2")
 data=$(realpath -m "$3")
 tool=$(realpath "$4")
+pty_run=$(dirname "$tool")/pty_run
 
 work=$(mktemp -d)
 intro_pid=
@@ -178,6 +179,34 @@ case "$case_name" in
       [ "$status" -lt 128 ] || fail "DISPLAY=$display: killed by signal $((status - 128))"
       grep -q '^tarvelox: cannot open the display (DISPLAY .*): .\+' "$work/err" || fail "DISPLAY=$display: no clear message: $(cat "$work/err")"
     done
+    ;;
+  interrupt_at_setup)
+    # Ctrl-C at the dialogue's first question, typed on a terminal: the program ends there.
+    x_here
+    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
+    (cd "$work/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+       "$pty_run" "$work/out" 'expect=Your choice: ' interrupt -- "$binary" >"$work/report") ||
+      fail "pty_run: $(cat "$work/report")"
+    grep -qx 'exit 130' "$work/report" || fail "ended with $(head -n1 "$work/report"), not exit 130"
+    grep -qx 'terminal restored' "$work/report" || fail "the terminal's mode was not put back"
+    # The line break after the question (the terminal turns it into CR LF), and nothing after it.
+    question=$'Your choice: \r\n'
+    tail -c ${#question} "$work/out" | cmp -s - <(printf '%s' "$question") ||
+      fail "the output does not end with the question and a line break"
+    ! grep -q 'Hohoo!' "$work/out" || fail "the intro ran after the interrupt"
+    [ ! -e "$work/sound.raw" ] || fail "a sound device was opened after the interrupt"
+    ;;
+  interrupt_in_window)
+    # Once the window is open, Ctrl-C on the terminal ends the run as ESC does.
+    x_here
+    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
+    (cd "$work/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+       "$pty_run" "$work/out" 'expect=Your choice: ' send=1 'expect=Replay rate:' send=2 \
+         "run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null" interrupt \
+         -- "$binary" >"$work/report") || fail "pty_run: $(cat "$work/report")"
+    grep -qx 'exit 36' "$work/report" || fail "ended with $(head -n1 "$work/report"), not exit 36"
+    grep -qx 'terminal restored' "$work/report" || fail "the terminal's mode was not put back"
+    [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
     ;;
   *)
     echo "unknown case $case_name" >&2

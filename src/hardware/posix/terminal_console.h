@@ -9,7 +9,9 @@
 namespace hw {
 
 // Standard input and output of the process. A terminal is switched to unbuffered input without echo
-// for the object's lifetime; anything else (a pipe, a file, /dev/null) is read as it comes.
+// for the object's lifetime; anything else (a pipe, a file, /dev/null) is read as it comes. For the
+// same lifetime an interrupt (Ctrl-C) ends the process at once: the terminal's mode put back, a line
+// break, exit status 130. One console at a time.
 class terminal_console final : public console {
 public:
     terminal_console();
@@ -23,6 +25,8 @@ public:
 private:
     struct saved_mode;
     std::unique_ptr<saved_mode> saved_;
+    struct saved_interrupt;
+    std::unique_ptr<saved_interrupt> interrupt_;
     bool at_end_ = false;
     // Terminals and pipes deliver bytes in bursts; they are handed out one at a time.
     unsigned char buffer_[64] = {};
