@@ -15,8 +15,8 @@ inline constexpr double highlight_lift_minimum = 14.0;
 void check_picture_colours(const picture& p, const std::string& name);
 
 // The title in colours 0..59 only: the intro blacks those in the DAC before it reads the picture into
-// screen memory, which takes frames, and 60..79 keep the adapter's own colours until the first fader
-// pass, so a title pixel in them would show before the fade from black.
+// screen memory, while 60..79 keep the adapter's own colours until the first fader pass, so a title
+// pixel in them would show before the fade from black.
 void check_title(const picture& p, const std::string& name);
 
 // Rows 24..178, columns 0..316 in the base block; highlight block brighter than the base block by the
