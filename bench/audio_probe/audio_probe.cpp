@@ -48,7 +48,7 @@ __attribute__((destructor)) void write_report() {
     if (path == nullptr || program_callback == nullptr) return;
     std::FILE* f = std::fopen(path, "w");
     if (f == nullptr) return;
-    std::fprintf(f, "spec %s %d %u %u\n", driver, obtained_spec.freq, static_cast<unsigned>(obtained_spec.samples),
+    std::fprintf(f, "device %s %d %u %u\n", driver, obtained_spec.freq, static_cast<unsigned>(obtained_spec.samples),
                  static_cast<unsigned>(obtained_spec.channels));
     const std::size_t kept = std::min(calls.load(), times.size());
     for (std::size_t i = 0; i < kept; ++i)
