@@ -48,9 +48,10 @@ fuzz-ci: deps
 bench: build
 	@bench/run-all $(BUILD)
 
-# Remakes the pictures in docs/: the data file previews and frames captured from the intro.
+# Remakes the pictures in docs/: the data file previews, frames captured from the intro and the
+# sample video.
 docs: build
-	@cmake --build $(BUILD) --target previews docs_frames
+	@cmake --build $(BUILD) --target previews docs_frames docs_video
 
 clean:
 	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

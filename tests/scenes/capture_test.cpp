@@ -107,7 +107,7 @@ TEST(capture_options, refuse_bad_values_with_a_reason) {
         std::vector<std::string> args;
         const char* reason;
     } rows[] = {
-        {{}, "--out DIR is required"},
+        {{}, "--out DIR or --video FILE is required"},
         {{"--out", "d", "--every", "0"}, "--every must be a whole number"},
         {{"--out", "d", "--every", "2x"}, "--every must be a whole number"},
         {{"--out", "d", "--seconds", "0"}, "--seconds must be a number above 0"},
@@ -119,6 +119,18 @@ TEST(capture_options, refuse_bad_values_with_a_reason) {
         {{"--out", "d", "--key", "5:esc:-1"}, "--key hold must be"},
         {{"--out", "d", "--data"}, "--data needs a value"},
         {{"--out", "d", "--frames", "3"}, "unknown option '--frames'"},
+        {{"--video", "v.mp4", "--size", "1440x1080"}, "cannot show every pixel the same width"},
+        {{"--video", "v.mp4", "--size", "1280x720"}, "cannot show every pixel the same width"},
+        {{"--video", "v.mp4", "--size", "4160x3120"}, "cannot show every pixel the same width"},
+        {{"--video", "v.mp4", "--size", "0x0"}, "cannot show every pixel the same width"},
+        {{"--video", "v.mp4", "--size", "1280"}, "--size needs WIDTHxHEIGHT"},
+        {{"--video", "v.mp4", "--size", "x960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--video", "v.mp4", "--fps", "30"}, "--fps must be 60 or 50"},
+        {{"--video", ""}, "--video needs a file name"},
+        {{"--video", "v.mp4", "--every", "5"}, "--every and --scale choose the frame pictures"},
+        {{"--video", "v.mp4", "--scale"}, "--every and --scale choose the frame pictures"},
+        {{"--out", "d", "--size", "640x480"}, "--size and --fps shape the video"},
+        {{"--out", "d", "--fps", "60"}, "--size and --fps shape the video"},
     };
     for (const row& r : rows) {
         std::vector<char*> argv{const_cast<char*>("tarvelox-capture")};
@@ -126,6 +138,29 @@ TEST(capture_options, refuse_bad_values_with_a_reason) {
         std::string error;
         EXPECT_FALSE(capture::parse_options(static_cast<int>(argv.size()), argv.data(), error));
         EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    }
+}
+
+TEST(capture_options, read_the_video_and_its_shape) {
+    struct row {
+        std::vector<std::string> args;
+        int width, height, fps;
+    } rows[] = {
+        {{"--video", "v.mp4"}, 1280, 960, 0},
+        {{"--video", "v.mkv", "--size", "1600x1200", "--fps", "50"}, 1600, 1200, 50},
+        {{"--video", "v.webm", "--size", "320x240", "--fps", "60", "--out", "d"}, 320, 240, 60},
+        {{"--video", "v.mp4", "--size", "3840x2880"}, 3840, 2880, 0},
+    };
+    for (const row& r : rows) {
+        std::vector<char*> argv{const_cast<char*>("tarvelox-capture")};
+        for (const auto& a : r.args) argv.push_back(const_cast<char*>(a.c_str()));
+        std::string error;
+        const auto o = capture::parse_options(static_cast<int>(argv.size()), argv.data(), error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->video_file, r.args[1]);
+        EXPECT_EQ(o->size.width, r.width);
+        EXPECT_EQ(o->size.height, r.height);
+        EXPECT_EQ(o->fps, r.fps);
     }
 }
 
@@ -139,6 +174,7 @@ TEST(capture_options, read_keys_and_defaults) {
     EXPECT_EQ(o->every, 35u);
     EXPECT_EQ(o->data_file, "tarvelox.dat");
     EXPECT_FALSE(o->scale);
+    EXPECT_TRUE(o->video_file.empty());
     ASSERT_EQ(o->keys.size(), 3u);
     EXPECT_EQ(o->keys[0].make_code, 57);
     EXPECT_DOUBLE_EQ(o->keys[0].at_seconds, 1.5);

@@ -1,5 +1,5 @@
 // The capture: frame pictures at frame boundaries, the music rendered frame by frame in step with
-// virtual time, and the contact sheet at the end.
+// virtual time, the contact sheet at the end, and the video with the same music.
 #include "capture_run.h"
 
 #include <cmath>
@@ -12,8 +12,11 @@
 #include "hardware/setup_dialogue.h"
 #include "hardware/sim/run_intro.h"
 #include "hardware/vga_clock.h"
+#include "frame_timing.h"
 #include "image.h"
 #include "layout.h"
+#include "video_picture.h"
+#include "video_writer.h"
 #include "wav_writer.h"
 #include "ways_out/ways_out.h"
 
@@ -36,6 +39,9 @@ std::uint64_t samples_before(std::uint64_t n) {
     return n * static_cast<std::uint64_t>(rate) * 1000 / hw::refresh_millihertz;
 }
 
+// Ends the run from inside a frame when the video cannot be written.
+struct video_failed {};
+
 std::string picture_name(const std::string& dir, std::uint64_t n) {
     char name[32];
     std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(n));
@@ -44,7 +50,9 @@ std::string picture_name(const std::string& dir, std::uint64_t n) {
 
 }  // namespace
 
-bool run_capture(const options& o, outcome& result, std::string& error) {
+volatile std::sig_atomic_t stop_requested = 0;
+
+bool run_capture(const options& o, outcome& result, std::string& error, const progress_report& progress) {
     sim::sim_host host;
     std::error_code why;
     if (!std::filesystem::is_regular_file(o.data_file, why) ||
@@ -60,17 +68,64 @@ bool run_capture(const options& o, outcome& result, std::string& error) {
     // program refuses stops the capture with "Data file corrupted !" too.
     hw::module_player player;
 
-    std::error_code fs_error;
-    std::filesystem::create_directories(o.out_dir, fs_error);
-    if (fs_error) {
-        error = "cannot create " + o.out_dir + ": " + fs_error.message();
-        return false;
-    }
+    const bool pictures = !o.out_dir.empty(), video = !o.video_file.empty();
     wav_writer wav;
-    if (!wav.open((std::filesystem::path(o.out_dir) / "music.wav").string(), rate, error)) return false;
+    if (pictures) {
+        std::error_code fs_error;
+        std::filesystem::create_directories(o.out_dir, fs_error);
+        if (fs_error) {
+            error = "cannot create " + o.out_dir + ": " + fs_error.message();
+            return false;
+        }
+        if (!wav.open((std::filesystem::path(o.out_dir) / "music.wav").string(), rate, error)) return false;
+    }
 
     // Frames count from the mode switch, which the simulated host makes at virtual time 0.
     const std::uint64_t last = frames_of(o.seconds);
+
+    video_writer movie;
+    video_picture picture(o.size);
+    const frame_rate video_rate = video_frame_rate(o.fps);
+    if (video) {
+        const container* format = container_for(o.video_file);
+        if (format == nullptr) {
+            error = "cannot write " + o.video_file +
+                    ": the name must end in .mp4 (H.264 and AAC), .webm or .mkv (VP9 and Opus)";
+            return false;
+        }
+        if (!movie.open(o.video_file, *format, o.size, video_rate, rate, error)) return false;
+    }
+    const std::uint64_t video_total = video_frames_before(last, o.fps);
+    std::vector<std::uint32_t> shown;  // the picture in the video's planes
+    std::uint64_t next_intro_frame = 0;
+    std::string video_error;
+    // Video frame m is on screen from m / rate on and shows the intro frame on screen at that
+    // instant: intro frame n is on screen from its frame boundary until the next one.
+    const auto film = [&](std::uint64_t through) {
+        if (!video) return;
+        if (stop_requested != 0) {
+            video_error = "interrupted: " + o.video_file + " removed";
+            throw video_failed{};
+        }
+        for (; next_intro_frame <= through && next_intro_frame < last; ++next_intro_frame) {
+            const std::uint64_t first = video_frames_before(next_intro_frame, o.fps),
+                                end = video_frames_before(next_intro_frame + 1, o.fps);
+            if (first == end) continue;
+            std::vector<std::uint32_t> now = host.frame_rgb();
+            if (now != shown) {
+                picture.convert(now.data(), movie.picture());
+                shown = std::move(now);
+            }
+            for (std::uint64_t m = first; m < end; ++m)
+                if (!movie.write_picture(video_error)) throw video_failed{};
+        }
+        if (progress)
+            progress({movie.pictures_written(), video_total,
+                      static_cast<double>(movie.pictures_written()) * video_rate.den / video_rate.num});
+    };
+    host.on_mode_set = [&](std::uint8_t) {
+        if (hw::clock.frame == 0) film(0);
+    };
     host.frame_limit = last + 1;
     for (const key_press& k : o.keys) {
         const std::uint64_t hold = std::max<std::uint64_t>(1, frames_of(k.hold_seconds));
@@ -80,7 +135,7 @@ bool run_capture(const options& o, outcome& result, std::string& error) {
     const std::uint64_t expected_pictures = last / o.every;
     const std::uint64_t sheet_stride = std::max<std::uint64_t>(1, (expected_pictures + sheet_limit - 1) / sheet_limit);
     std::vector<image> thumbnails;
-    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> samples, silence;
     bool music_loaded = false;
     std::string write_error;
 
@@ -96,13 +151,17 @@ bool run_capture(const options& o, outcome& result, std::string& error) {
             }
             samples.resize(2 * count);
             player.render(samples.data(), count, rate);
-            wav.write(samples.data(), count);
+            if (pictures) wav.write(samples.data(), count);
+            if (video && !movie.write_audio(samples.data(), count, video_error)) throw video_failed{};
             result.music_frames += count;
         } else {
-            wav.write_silence(count);
+            if (pictures) wav.write_silence(count);
+            silence.resize(2 * count);
+            if (video && !movie.write_audio(silence.data(), count, video_error)) throw video_failed{};
         }
+        film(frame);
 
-        if (frame % o.every != 0 || !write_error.empty()) return;
+        if (!pictures || frame % o.every != 0 || !write_error.empty()) return;
         image shot{320, 200, host.frame_rgb()};
         if (!write_png(picture_name(o.out_dir, frame), o.scale ? enlarge_4_3(shot) : shot, write_error)) return;
         if (result.pictures % sheet_stride == 0) thumbnails.push_back(thumbnail(shot));
@@ -115,8 +174,30 @@ bool run_capture(const options& o, outcome& result, std::string& error) {
         result.how = host.console == end_text ? ending::shutdown : ending::error_exit;
     } catch (const sim::frame_limit_reached&) {
         result.how = ending::time_limit;
+    } catch (const video_failed&) {
+        movie.abandon();
+        error = video_error;
+        return false;
     }
     result.console = host.console;
+
+    if (video) {
+        // The sound runs to the end of the last picture, when the intro ended inside it.
+        const std::uint64_t pictures_end =
+            movie.pictures_written() * static_cast<std::uint64_t>(rate) * static_cast<std::uint64_t>(video_rate.den) /
+            static_cast<std::uint64_t>(video_rate.num);
+        const std::uint64_t sound_end = movie.audio_frames_written();
+        if (pictures_end > sound_end) {
+            silence.assign(2 * (pictures_end - sound_end), 0);
+            if (!movie.write_audio(silence.data(), pictures_end - sound_end, error)) {
+                movie.abandon();
+                return false;
+            }
+        }
+        result.video_frames = movie.pictures_written();
+        if (!movie.finish(error)) return false;
+    }
+    if (!pictures) return write_error.empty();
 
     if (!write_error.empty()) {
         error = write_error;

@@ -1,10 +1,14 @@
 // tarvelox-capture: the intro's frames and music as files, from the simulated host.
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "capture_run.h"
+#include "frame_timing.h"
 #include "hardware/vga_clock.h"
 #include "options.h"
+#include "progress_line.h"
 
 namespace {
 
@@ -18,6 +22,8 @@ std::string one_line(const std::string& text) {
     const auto first = out.find_first_not_of(' '), end = out.find_last_not_of(' ');
     return first == std::string::npos ? std::string{} : out.substr(first, end - first + 1);
 }
+
+void request_stop(int) { capture::stop_requested = 1; }
 
 }  // namespace
 
@@ -33,17 +39,37 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // An interrupted video is not left half written: the capture stops at the next frame and
+    // removes it. Frames and music.wav alone end as they always did.
+    if (!o->video_file.empty()) {
+        std::signal(SIGINT, request_stop);
+        std::signal(SIGTERM, request_stop);
+    }
     capture::outcome result;
-    if (!capture::run_capture(*o, result, error)) {
+    capture::progress_line progress(stderr);
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = capture::run_capture(*o, result, error, [&](const capture::video_progress& p) { progress.update(p); });
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.finish();
+    if (!done) {
         std::fprintf(stderr, "tarvelox-capture: %s\n", error.c_str());
         return 2;
     }
 
     const double seconds = static_cast<double>(result.frames) * 1000.0 / static_cast<double>(hw::refresh_millihertz);
-    std::printf("%llu frames (%.2f s), %llu pictures (%llu on the sheet) and music.wav in %s\n",
-                static_cast<unsigned long long>(result.frames), seconds,
-                static_cast<unsigned long long>(result.pictures),
-                static_cast<unsigned long long>(result.sheet_pictures), o->out_dir.c_str());
+    if (!o->out_dir.empty())
+        std::printf("%llu frames (%.2f s), %llu pictures (%llu on the sheet) and music.wav in %s\n",
+                    static_cast<unsigned long long>(result.frames), seconds,
+                    static_cast<unsigned long long>(result.pictures),
+                    static_cast<unsigned long long>(result.sheet_pictures), o->out_dir.c_str());
+    if (!o->video_file.empty()) {
+        const capture::frame_rate rate = capture::video_frame_rate(o->fps);
+        const double video_seconds = static_cast<double>(result.video_frames) * rate.den / rate.num;
+        std::printf("%s: %llu frames at %.3f Hz (%.2f s), %dx%d, with the music; %.1fx real time\n",
+                    o->video_file.c_str(), static_cast<unsigned long long>(result.video_frames),
+                    static_cast<double>(rate.num) / rate.den, video_seconds, o->size.width, o->size.height,
+                    capture::speed_against_real_time(video_seconds, wall));
+    }
     switch (result.how) {
         case capture::ending::time_limit:
             std::printf("ended at the time limit, the intro still running\n");

@@ -5,15 +5,22 @@
 #include <cmath>
 #include <string_view>
 
+#include "layout.h"
+
 namespace capture {
 
 const char usage_text[] =
-    "usage: tarvelox-capture --out DIR [--seconds S] [--every N] [--key SECONDS:NAME[:HOLD]]...\n"
-    "                        [--data FILE] [--scale]\n"
+    "usage: tarvelox-capture --out DIR [--every N] [--scale] [--seconds S] [--key SECONDS:NAME[:HOLD]]...\n"
+    "                        [--data FILE]\n"
+    "       tarvelox-capture --video FILE [--size WIDTHxHEIGHT] [--fps 60|50] [--seconds S] [--key ...]\n"
     "Runs the intro on the simulated host (no window, no sound device) and writes\n"
     "  DIR/NNNNNN.png  every N-th frame (default 35), numbered from the mode switch\n"
     "  DIR/music.wav   the music as the real program plays it, in step with the frames\n"
     "  DIR/sheet.png   a contact sheet of the frames taken\n"
+    "  FILE            a video with the music: .mp4 (H.264, AAC), .webm or .mkv (VP9, Opus)\n"
+    "  --size WxH      the video's size, 4:3, the width a multiple of 320 (default 1280x960)\n"
+    "  --fps 60|50     re-time the video, each frame the intro frame shown at that instant\n"
+    "                  (default: the intro's own 70.086 Hz)\n"
     "  --seconds S     how much of the intro to run (default 60, at most 3600)\n"
     "  --key T:NAME[:HOLD]  press a key T seconds after the mode switch for HOLD seconds\n"
     "                  (default 0.2); NAME is esc, space or a scan code 1..127\n"
@@ -37,6 +44,26 @@ std::optional<std::uint64_t> parse_whole(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<video_size> parse_size(const std::string& text, std::string& error) {
+    const auto x = text.find('x');
+    const auto w = parse_whole(std::string_view(text).substr(0, x == std::string::npos ? 0 : x));
+    const auto h = x == std::string::npos ? std::nullopt : parse_whole(std::string_view(text).substr(x + 1));
+    if (!w || !h) {
+        error = "--size needs WIDTHxHEIGHT, got '" + text + "'";
+        return std::nullopt;
+    }
+    // Every intro pixel the same whole number of video pixels across, and the picture 4:3 as the
+    // display shows it; the rows then follow a fixed pattern of 1.2 times that number.
+    constexpr auto across = static_cast<std::uint64_t>(layout::screen_width);
+    if (*w % across != 0 || *w < across || *w > max_video_width || *h * 4 != *w * 3) {
+        error = "--size " + text +
+                " cannot show every pixel the same width: the width must be a multiple of 320 up to 3840 and the "
+                "height three quarters of it (320x240, 640x480, 960x720, 1280x960, 1600x1200, ...)";
+        return std::nullopt;
+    }
+    return video_size{static_cast<int>(*w), static_cast<int>(*h)};
+}
 
 std::optional<key_press> parse_key(const std::string& text, std::string& error) {
     const auto first = text.find(':');
@@ -84,7 +111,7 @@ std::optional<key_press> parse_key(const std::string& text, std::string& error) 
 
 std::optional<options> parse_options(int argc, char** argv, std::string& error) {
     options o;
-    bool have_out = false;
+    bool have_out = false, have_every = false, have_size = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -96,7 +123,7 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error) 
             continue;
         }
         const bool takes_value = arg == "--out" || arg == "--seconds" || arg == "--every" || arg == "--key" ||
-                                 arg == "--data";
+                                 arg == "--data" || arg == "--video" || arg == "--size" || arg == "--fps";
         if (!takes_value) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
@@ -127,6 +154,24 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error) 
                 return std::nullopt;
             }
             o.every = *n;
+            have_every = true;
+        } else if (arg == "--video") {
+            if (value.empty()) {
+                error = "--video needs a file name";
+                return std::nullopt;
+            }
+            o.video_file = value;
+        } else if (arg == "--size") {
+            const auto size = parse_size(value, error);
+            if (!size) return std::nullopt;
+            o.size = *size;
+            have_size = true;
+        } else if (arg == "--fps") {
+            if (value != "60" && value != "50") {
+                error = "--fps must be 60 or 50, got '" + value + "'";
+                return std::nullopt;
+            }
+            o.fps = value == "60" ? 60 : 50;
         } else if (arg == "--key") {
             const auto key = parse_key(value, error);
             if (!key) return std::nullopt;
@@ -139,8 +184,16 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error) 
             o.data_file = value;
         }
     }
-    if (!have_out) {
-        error = "--out DIR is required";
+    if (!have_out && o.video_file.empty()) {
+        error = "--out DIR or --video FILE is required";
+        return std::nullopt;
+    }
+    if (!have_out && (have_every || o.scale)) {
+        error = "--every and --scale choose the frame pictures: they need --out DIR";
+        return std::nullopt;
+    }
+    if (o.video_file.empty() && (have_size || o.fps != 0)) {
+        error = "--size and --fps shape the video: they need --video FILE";
         return std::nullopt;
     }
     return o;

@@ -72,7 +72,10 @@ void sim_host::frame_boundary(std::uint64_t at) {
     if (on_frame) on_frame(at);
 }
 
-void sim_host::video_mode_set(std::uint8_t mode) { modes.push_back({frame(), mode}); }
+void sim_host::video_mode_set(std::uint8_t mode) {
+    modes.push_back({frame(), mode});
+    if (on_mode_set) on_mode_set(mode);
+}
 
 void sim_host::console_write(const char* bytes, std::size_t count) { console.append(bytes, count); }
 

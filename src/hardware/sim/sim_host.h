@@ -82,6 +82,8 @@ public:
     std::uint64_t frame_limit = 70ull * 60 * 60;
     // Called at every frame boundary, after the keyboard timeline was applied.
     std::function<void(std::uint64_t frame)> on_frame;
+    // Called after each video mode set, which leaves the screen cleared and the DAC at its defaults.
+    std::function<void(std::uint8_t mode)> on_mode_set;
 
     // --- what happened ---
     std::string console;
