@@ -200,6 +200,7 @@ bool video_writer::open(const std::string& path, const container& format, video_
     s.video->color_primaries = AVCOL_PRI_BT709;
     s.video->color_trc = AVCOL_TRC_BT709;
     if (global_header) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    s.video->thread_count = 0;  // as many as the machine gives
     AVDictionary* video_options = nullptr;
     if (video_codec->id == AV_CODEC_ID_H264) {
         // Large flat blocks of colour and mostly repeated frames: the fastest preset keeps them as
