@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "capture_folder.h"
 #include "capture_run.h"
 #include "driver/data_file.h"
 #include "hardware/vga_clock.h"
@@ -19,28 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct capture_tool : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("tarvelox-capture-test-" + std::to_string(::getpid()));
-    capture::options o;
-
+struct capture_tool : scenes::capture_folder {
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const auto bytes = scenes::data_file();
-        std::ofstream(dir / "fixture.dat", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        capture_folder::SetUp();
         o.out_dir = (dir / "out").string();
-        o.data_file = (dir / "fixture.dat").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::vector<std::int16_t> wav_samples() const {
-        std::ifstream in(fs::path(o.out_dir) / "music.wav", std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
-        std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-        return samples;
-    }
+    std::vector<std::int16_t> wav_samples() const { return scenes::read_wav(fs::path(o.out_dir) / "music.wav"); }
 };
 
 TEST_F(capture_tool, writes_every_nth_frame_and_music_in_step_with_the_frames) {

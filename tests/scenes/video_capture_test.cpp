@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "capture_folder.h"
 #include "capture_run.h"
 #include "frame_timing.h"
 #include "hardware/vga_clock.h"
@@ -41,14 +40,6 @@ std::vector<std::uint32_t> read_png(const fs::path& path, int& width, int& heigh
     return pixels;
 }
 
-std::vector<std::int16_t> read_wav(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() < 44 ? 0 : (bytes.size() - 44) / 2);
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-    return samples;
-}
-
 // How far a decoded picture is from the PNG frame enlarged by nearest neighbour, which is what the
 // video should show: the mean absolute difference per colour component, in 8-bit steps.
 double mean_difference(const std::vector<std::uint32_t>& picture, int width, int height,
@@ -65,20 +56,11 @@ double mean_difference(const std::vector<std::uint32_t>& picture, int width, int
     return sum / (3.0 * width * height);
 }
 
-struct video_capture : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("tarvelox-video-test-" + std::to_string(::getpid()));
-    capture::options o;
-
+struct video_capture : scenes::capture_folder {
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const auto bytes = scenes::data_file();
-        std::ofstream(dir / "fixture.dat", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        o.data_file = (dir / "fixture.dat").string();
+        capture_folder::SetUp();
         o.size = {320, 240};
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     capture::outcome capture_now(std::string& error) {
         capture::outcome result;
@@ -148,7 +130,7 @@ TEST_F(video_capture, reads_back_with_its_streams_rate_size_tags_and_the_music_i
 
         // The same render as music.wav: silent before the music starts, then in step with it. The
         // lag with the strongest correlation tells where the decoded sound sits against the WAV.
-        const auto wav = read_wav(fs::path(o.out_dir) / "music.wav");
+        const auto wav = scenes::read_wav(fs::path(o.out_dir) / "music.wav");
         ASSERT_EQ(wav.size(), 2 * (frames * 44100 * 1000 / hw::refresh_millihertz));
         const std::size_t music_from = 2 * (music_start * 44100 * 1000 / hw::refresh_millihertz);
         float before = 0;
@@ -369,7 +351,8 @@ TEST_F(video_capture, adds_to_the_frames_and_music_without_changing_them) {
     }
     // The player's 16-bit output carries its own random dither, a step or two, different in
     // every run; apart from it the music is the same, sample for sample.
-    const auto alone = read_wav(dir / "alone" / "music.wav"), with_video = read_wav(dir / "with-video" / "music.wav");
+    const auto alone = scenes::read_wav(dir / "alone" / "music.wav");
+    const auto with_video = scenes::read_wav(dir / "with-video" / "music.wav");
     ASSERT_EQ(alone.size(), with_video.size());
     int widest = 0;
     for (std::size_t i = 0; i < alone.size(); ++i) widest = std::max(widest, std::abs(alone[i] - with_video[i]));
