@@ -106,4 +106,31 @@ setup_choice run_setup_dialogue(console& con, const std::vector<std::string>& de
     return choice;
 }
 
+std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices, const std::optional<std::string>& device,
+                                         std::optional<std::int32_t> rate, std::string& refusal) {
+    setup_choice choice;
+    if (rate) choice.replay_rate = *rate;
+    if (!device || *device == "default") {
+        // With no sound system at all there is nothing to default to.
+        if (!devices.empty()) choice.device = 0;
+        return choice;
+    }
+    if (*device == "none") return choice;
+    // The first entry is the sound system's default under a name of ours; the rest are its own names.
+    const auto at = std::find(devices.begin() + (devices.empty() ? 0 : 1), devices.end(), *device);
+    if (at != devices.end()) {
+        choice.device = static_cast<std::size_t>(at - devices.begin());
+        return choice;
+    }
+    refusal = "--sound '" + *device + "' is not on offer (" + (devices.empty() ? "" : "default, ");
+    for (std::size_t i = 1; i < devices.size(); ++i) refusal += "'" + devices[i] + "', ";
+    refusal += "none)";
+    return std::nullopt;
+}
+
+std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices) {
+    if (!choice.device) return "Sound: none\n";
+    return "Sound: " + devices[*choice.device] + ", " + rate_text(choice.replay_rate) + "\n";
+}
+
 }  // namespace hw

@@ -29,4 +29,12 @@ struct setup_choice {
 // about the sound system shown under the heading. Lists at most max_listed_devices of them.
 setup_choice run_setup_dialogue(console& con, const std::vector<std::string>& devices, std::string_view note = {});
 
+// The dialogue's questions answered beforehand, as the command line does: the device by name ("default"
+// is the first of `devices`, "none" no sound) or left open, the rate or left open; what is left open
+// takes its default. Empty when the device is not on offer, with `refusal` naming it and what is.
+std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices, const std::optional<std::string>& device,
+                                         std::optional<std::int32_t> rate, std::string& refusal);
+// One line for the console saying what the answers chose, in place of the dialogue.
+std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices);
+
 }  // namespace hw

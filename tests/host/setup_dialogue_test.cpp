@@ -96,4 +96,57 @@ TEST(SetupDialogueText, NoSoundAsksNoReplayRate) {
     EXPECT_EQ(con.unread(), 1u);  // the "2" stays for whoever reads next
 }
 
+// Answers given beforehand (the command line's --sound and --rate) in place of keys.
+struct answer_case {
+    const char* what;
+    std::vector<std::string> devices;
+    std::optional<std::string> device;
+    std::optional<std::int32_t> rate;
+    bool on_offer;
+    std::optional<std::size_t> chosen_device;
+    std::int32_t chosen_rate;
+    std::string refusal;  // when not on offer
+};
+
+class SetupAnswers : public testing::TestWithParam<answer_case> {};
+
+TEST_P(SetupAnswers, ChooseWhatTheyNameOrRefuseWithWhatIsOnOffer) {
+    const answer_case& c = GetParam();
+    std::string refusal;
+    const auto choice = hw::answer_setup(c.devices, c.device, c.rate, refusal);
+    ASSERT_EQ(choice.has_value(), c.on_offer) << refusal;
+    if (!choice) {
+        EXPECT_EQ(refusal, c.refusal);
+        return;
+    }
+    EXPECT_EQ(choice->device, c.chosen_device);
+    if (choice->device) {
+        EXPECT_EQ(choice->replay_rate, c.chosen_rate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SetupAnswers,
+    testing::Values(
+        answer_case{"default device, rate left open", three_devices, "default", std::nullopt, true, 0, 44100, ""},
+        answer_case{"only the rate: the default device", three_devices, std::nullopt, 22050, true, 0, 22050, ""},
+        answer_case{"a device by its name", three_devices, "Card B", 48000, true, 2, 48000, ""},
+        answer_case{"none", three_devices, "none", 48000, true, std::nullopt, 0, ""},
+        answer_case{"past the nine the dialogue lists", {"d1", "d2", "d3", "d4", "d5", "d6", "d7", "d8", "d9", "d10"},
+                    "d10", std::nullopt, true, 9, 44100, ""},
+        answer_case{"default with no sound system", {}, "default", std::nullopt, true, std::nullopt, 0, ""},
+        answer_case{"our own name of the default is not the sound system's", three_devices, "Default output",
+                    std::nullopt, false, std::nullopt, 0,
+                    "--sound 'Default output' is not on offer (default, 'Card A', 'Card B', none)"},
+        answer_case{"names are matched whole and in case", three_devices, "card a", std::nullopt, false, std::nullopt,
+                    0, "--sound 'card a' is not on offer (default, 'Card A', 'Card B', none)"},
+        answer_case{"a device with no sound system", {}, "Card A", std::nullopt, false, std::nullopt, 0,
+                    "--sound 'Card A' is not on offer (none)"}),
+    [](const testing::TestParamInfo<answer_case>& param) { return "case" + std::to_string(param.index); });
+
+TEST(SetupAnswersText, SaysWhatWasChosen) {
+    EXPECT_EQ(hw::describe_choice({1, 22050}, three_devices), "Sound: Card A, 22050 Hz\n");
+    EXPECT_EQ(hw::describe_choice({std::nullopt, 44100}, three_devices), "Sound: none\n");
+}
+
 }  // namespace
