@@ -30,7 +30,7 @@ constexpr int logo_rows = 10, logo_width = 8;
 asset_sources load_sources(const std::string& dir) {
     return {load(dir, "music/tarvelox.score"),  load(dir, "fonts/page_font.txt"), load(dir, "fonts/secret_font.txt"),
             load(dir, "pictures/logo.txt"),     load(dir, "pictures/title.recipe"),
-            load(dir, "pictures/background.recipe")};
+            load(dir, "pictures/background.recipe"), load(dir, "pictures/icon.recipe")};
 }
 
 built_data build_data_file(const asset_sources& src) {
@@ -47,6 +47,7 @@ built_data build_data_file(const asset_sources& src) {
     d.background = run_recipe(src.background, page, letters);
     check_picture_colours(d.background, "background picture");
     check_background(d.background, "background picture");
+    d.icon = run_recipe(src.icon, page, letters);
     d.bytes.assign(layout::data_file_bytes, 0);
     place(d.bytes, layout::module_offset, d.module.bytes);
     place(d.bytes, layout::title_picture_offset, d.title.pixels.px);

@@ -16,7 +16,7 @@ namespace build_data {
 inline constexpr std::uint8_t page_ink = 15;  // any non-zero value is ink; 15 shows cream in previews
 
 struct asset_sources {
-    source_text score, page_font, secret_font, logo, title, background;
+    source_text score, page_font, secret_font, logo, title, background, icon;
 };
 
 // Reads assets/music/tarvelox.score, assets/fonts/*.txt and assets/pictures/*.
@@ -26,6 +26,8 @@ struct built_data {
     compiled_module module;
     picture title, background;
     image font_sheet;
+    // Not in the file: the program's icon, drawn with the same painters and the logo's letters.
+    picture icon;
     std::vector<std::uint8_t> bytes;
 };
 

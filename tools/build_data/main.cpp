@@ -6,21 +6,23 @@
 
 #include "build_error.h"
 #include "data_file.h"
+#include "icons.h"
 
 int main(int argc, char** argv) {
-    std::string assets, output, previews;
+    std::string assets, output, previews, icons;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 < argc && a == "--assets") assets = argv[++i];
         else if (i + 1 < argc && a == "--output") output = argv[++i];
         else if (i + 1 < argc && a == "--previews") previews = argv[++i];
+        else if (i + 1 < argc && a == "--icons") icons = argv[++i];
         else {
-            std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR]\n";
+            std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR]\n";
             return 2;
         }
     }
     if (assets.empty() || output.empty()) {
-        std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR]\n";
+        std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR]\n";
         return 2;
     }
     try {
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
         if (std::rename(temporary.c_str(), output.c_str()) != 0)
             throw build_data::build_error(output + ": cannot replace");
         if (!previews.empty()) build_data::write_previews(data, previews);
+        if (!icons.empty()) build_data::write_icons(data.icon, icons);
     } catch (const build_data::build_error& e) {
         std::cerr << "tarvelox-build-data: " << e.what() << "\n";
         std::remove(output.c_str());

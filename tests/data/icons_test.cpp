@@ -1,0 +1,96 @@
+// The program's icons: the drawn square at each size, whole-number sizes pixel for pixel, the small
+// one an average that keeps the picture, and the files an icon theme expects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <unistd.h>
+
+#include "built_assets.h"
+#include "icons.h"
+#include "preview_png.h"
+
+namespace {
+
+using namespace build_data;
+
+const picture& icon() { return data_tests::real_build().icon; }
+
+std::uint8_t at(const std::vector<std::uint8_t>& rgb, int width, int x, int y, int k) {
+    return rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3 +
+               static_cast<std::size_t>(k)];
+}
+
+TEST(icons, are_the_top_left_square_of_the_icon_canvas_drawn_in_detail) {
+    const auto rgb = icon_rgb(icon(), icon_side);
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(icon_side * icon_side * 3));
+    const auto canvas = to_rgb(icon().pixels, icon().colours, 1, screen_height);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < icon_side; ++y)
+        for (int x = 0; x < icon_side; ++x)
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(at(rgb, icon_side, x, y, k), at(canvas, screen_width, x, y, k)) << x << "," << y;
+                colours.insert(static_cast<std::uint32_t>(at(rgb, icon_side, x, y, 0) << 16 |
+                                                          at(rgb, icon_side, x, y, 1) << 8 | at(rgb, icon_side, x, y, 2)));
+            }
+    EXPECT_GE(colours.size(), 40u) << "an icon of a few flat colours is not the drawn one";
+}
+
+TEST(icons, twice_the_square_repeats_each_pixel) {
+    const auto small = icon_rgb(icon(), icon_side), large = icon_rgb(icon(), 2 * icon_side);
+    for (int y = 0; y < 2 * icon_side; ++y)
+        for (int x = 0; x < 2 * icon_side; ++x)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(at(large, 2 * icon_side, x, y, k), at(small, icon_side, x / 2, y / 2, k)) << x << "," << y;
+}
+
+TEST(icons, the_smallest_averages_what_each_pixel_covers) {
+    constexpr int size = 48;
+    const auto square = icon_rgb(icon(), icon_side), rgb = icon_rgb(icon(), size);
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(size * size * 3));
+    double sum_square[3] = {}, sum_small[3] = {};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            for (int k = 0; k < 3; ++k) {
+                // Inside the range of the drawn pixels it covers (8/3 of them each way).
+                const int x0 = x * icon_side / size, x1 = ((x + 1) * icon_side - 1) / size;
+                const int y0 = y * icon_side / size, y1 = ((y + 1) * icon_side - 1) / size;
+                int low = 255, high = 0;
+                for (int sy = y0; sy <= y1; ++sy)
+                    for (int sx = x0; sx <= x1; ++sx) {
+                        low = std::min<int>(low, at(square, icon_side, sx, sy, k));
+                        high = std::max<int>(high, at(square, icon_side, sx, sy, k));
+                    }
+                const int v = at(rgb, size, x, y, k);
+                ASSERT_GE(v, low) << x << "," << y;
+                ASSERT_LE(v, high) << x << "," << y;
+                sum_small[k] += v;
+            }
+    for (int y = 0; y < icon_side; ++y)
+        for (int x = 0; x < icon_side; ++x)
+            for (int k = 0; k < 3; ++k) sum_square[k] += at(square, icon_side, x, y, k);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(sum_small[k] / (size * size), sum_square[k] / (icon_side * icon_side), 0.5) << "channel " << k;
+}
+
+TEST(icons, are_written_as_an_icon_theme_lays_them_out) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tarvelox-icons-" + std::to_string(::getpid()));
+    write_icons(icon(), dir.string());
+    for (const int size : icon_sizes) {
+        const auto path = dir / (std::to_string(size) + "x" + std::to_string(size)) / "apps" / "tarvelox.png";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        unsigned char head[24] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG") << path;
+        // IHDR: width and height, big-endian, right after the chunk's length and name.
+        EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], size) << path;
+        EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], size) << path;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
