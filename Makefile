@@ -7,8 +7,9 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 # cmake's own progress is left out; its warnings (a library missing, tests left out) are shown.
 CMAKE_CONFIGURE = cmake --log-level=NOTICE -DTARVELOX_WERROR=$(WERROR)
+PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run check test test-asan fuzz-ci bench docs clean
+.PHONY: all deps configure build run install package check test test-asan fuzz-ci bench docs clean
 
 all: build
 
@@ -23,6 +24,15 @@ build: configure
 
 run: build
 	@cd $(BUILD) && ./tarvelox
+
+# The program, its data file, desktop entry, icons, metainfo and manual page under PREFIX; DESTDIR,
+# when set, is put before every path (a staging root).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files: $(BUILD)/tarvelox_<version>_<arch>.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls tarvelox_*.deb
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz

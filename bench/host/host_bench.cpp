@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     const char* data_path = argc > 1 ? argv[1] : "tarvelox.dat";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
     const long server = argc > 3 ? std::atol(argv[3]) : 0;
-    hw::sdl::real_host host;
+    hw::sdl::real_host host(hw::sdl::options{}, ".");
     if (!host.open_display()) {
         std::fprintf(stderr, "host_bench: cannot open the display: %s\n", SDL_GetError());
         return 1;

@@ -3,8 +3,9 @@
 # keys pressed with xdotool, sound captured by SDL's disk driver.
 #   e2e.sh <case> <tarvelox binary> <tarvelox.dat> <e2e_tool>
 # Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
-# no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window. The
-# title_on_ cases name the presenter's back end (the GPU renderer runs on Mesa's software GL in Xvfb).
+# no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window, options,
+# answered. The title_on_ cases name the presenter's back end (the GPU renderer runs on Mesa's
+# software GL in Xvfb).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
@@ -42,26 +43,31 @@ x_here() {
   export DISPLAY
 }
 
-# Starts the intro in its own directory; stdin comes from $1, a file or "closed".
+# Starts the intro in its own directory; stdin comes from $1, a file or "closed"; the rest are its
+# arguments. $intro_binary, when set, is the program to start.
 start_intro() {
+  local input=$1
+  shift
   mkdir -p "$work/run"
-  [ "${with_data:-1}" = 1 ] && ln -s "$(realpath "$data")" "$work/run/tarvelox.dat"
-  if [ "$1" = closed ]; then
+  [ "${with_data:-1}" = 1 ] && ln -sf "$(realpath "$data")" "$work/run/tarvelox.dat"
+  if [ "$input" = closed ]; then
     (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-        "$binary" <&- >"$work/out" 2>"$work/err") &
+        "${intro_binary:-$binary}" "$@" <&- >"$work/out" 2>"$work/err") &
   else
     (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-        "$binary" <"$1" >"$work/out" 2>"$work/err") &
+        "${intro_binary:-$binary}" "$@" <"$input" >"$work/out" 2>"$work/err") &
   fi
   intro_pid=$!
 }
 
 window_of_intro() { intro_window "$DISPLAY"; }
 
-# Starts the intro with the dialogue's answers $1 on stdin and waits for its window; sets $window.
+# Starts the intro with the dialogue's answers $1 on stdin (the rest are its arguments) and waits
+# for its window; sets $window.
 start_intro_window() {
   printf '%s' "$1" >"$work/in"
-  start_intro "$work/in"
+  shift
+  start_intro "$work/in" "$@"
   window=$(window_of_intro)
   [ -n "$window" ] || fail "no window"
 }
@@ -134,7 +140,11 @@ case "$case_name" in
   no_data_file)
     x_here
     printf '0' >"$work/in"
-    with_data=0 start_intro "$work/in"
+    # A copy in a folder of its own: the build folder beside the built program holds a data file,
+    # which the program would find there.
+    mkdir -p "$work/bin"
+    cp "$binary" "$work/bin/tarvelox"
+    with_data=0 intro_binary=$work/bin/tarvelox start_intro "$work/in"
     wait_intro 10
     expect_status_36
     ends_with "$work/out" "$module_failure_text" || fail "stdout does not end with the message"
@@ -207,6 +217,67 @@ case "$case_name" in
     grep -qx 'exit 36' "$work/report" || fail "ended with $(head -n1 "$work/report"), not exit 36"
     grep -qx 'terminal restored' "$work/report" || fail "the terminal's mode was not put back"
     [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
+    ;;
+  options)
+    # Command lines refused before anything is opened: status 2, one line naming what is wrong and
+    # the usage on stderr, nothing on stdout, no file of ours and no connection (a display is named,
+    # so opening it would show). Each row: the arguments, then the start of the refusal.
+    refused=(
+      "--colour|unknown option '--colour'"
+      "--rate 32000|--rate '32000' is not on offer (22050, 44100, 48000)"
+      "--window 100x100|--window '100x100' is smaller than 320x240"
+      "--window|--window needs a value"
+      "--fullscreen --fullscreen|--fullscreen is given twice"
+      "-- --help|unexpected argument '--help'"
+      "--sound nowhere|--sound 'nowhere' is not on offer (default, "
+    )
+    mkdir -p "$work/run"
+    for row in "${refused[@]}"; do
+      read -r -a arguments <<<"${row%%|*}"
+      expected=${row#*|}
+      (cd "$work/run" && exec env DISPLAY=:424242 SDL_AUDIODRIVER=dummy strace -f -qq -o "$work/trace" \
+          -e trace=%file,%network "$binary" "${arguments[@]}" </dev/null >"$work/out" 2>"$work/err") &&
+        status=0 || status=$?
+      [ "$status" = 2 ] || fail "${arguments[*]}: status $status, not 2"
+      [ ! -s "$work/out" ] || fail "${arguments[*]}: something on stdout"
+      [[ "$(head -n1 "$work/err")" == "tarvelox: ${expected}"* ]] || fail "${arguments[*]}: first line is $(head -n1 "$work/err")"
+      [ "$(sed -n 2p "$work/err")" = "usage: tarvelox [OPTION]..." ] || fail "${arguments[*]}: no usage after the line"
+      ! grep -E '^[0-9]+ +(connect|socket)\(' "$work/trace" || fail "${arguments[*]}: a connection was made"
+      ! grep -q 'tarvelox\.dat' "$work/trace" || fail "${arguments[*]}: the data file was looked for"
+    done
+    "$binary" --help >"$work/out" 2>"$work/err" || fail "--help: status $?"
+    [ "$(head -n1 "$work/out")" = "usage: tarvelox [OPTION]..." ] && [ ! -s "$work/err" ] || fail "--help: usage not on stdout"
+    "$binary" --version >"$work/out" || fail "--version: status $?"
+    grep -qE '^tarvelox [0-9]+\.[0-9]+\.[0-9]+$' "$work/out" || fail "--version: no version: $(cat "$work/out")"
+    grep -qE '^SDL [0-9.]+ ' "$work/out" && grep -qE '^libopenmpt [0-9.]+' "$work/out" ||
+      fail "--version: the libraries' versions are missing: $(cat "$work/out")"
+    ;;
+  answered)
+    # The set-up answered on the command line: stdin holds a key that would choose no sound, and
+    # must not be read; the window opens at the size asked for, and the title shows as always.
+    x_here
+    start_intro_window '0' --window 640x480 --sound default --rate 22050
+    sleep 2.5
+    geometry=$(xdotool getwindowgeometry --shell "$window")
+    grep -qx 'WIDTH=640' <<<"$geometry" && grep -qx 'HEIGHT=480' <<<"$geometry" || fail "window is not 640x480: $geometry"
+    import -window "$window" -depth 8 "ppm:$work/shot.ppm"
+    "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen at 640x480"
+    press_key "$DISPLAY" "$window" Escape
+    wait_intro 10
+    expect_status_36
+    expect_end_text
+    grep -q $'^Sound: Default output, 22050 Hz$' "$work/out" || fail "the answers were not reported"
+    ! grep -q 'Your choice' "$work/out" || fail "the dialogue asked anyway"
+    [ -s "$work/sound.raw" ] || fail "the default device (SDL's disk driver) was not opened"
+    # Full screen from the start, as Alt+Enter would; no sound: nothing is asked either.
+    start_intro_window '0' --fullscreen --sound none
+    sleep 2.5
+    import -window "$window" -depth 8 "ppm:$work/full.ppm"
+    "$tool" screen "$work/full.ppm" "$data" || fail "the title is wrong with --fullscreen"
+    press_key "$DISPLAY" "$window" Escape
+    wait_intro 10
+    expect_status_36
+    grep -q $'^Sound: none$' "$work/out" || fail "no sound was not reported"
     ;;
   *)
     echo "unknown case $case_name" >&2

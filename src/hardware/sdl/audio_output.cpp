@@ -36,7 +36,14 @@ std::string start_audio() {
 
 audio_output::~audio_output() { shut_down(); }
 
-void audio_output::setup() {
+void audio_output::answer(std::optional<std::string> device, std::optional<std::int32_t> rate) {
+    device_answer_ = std::move(device);
+    rate_answer_ = rate;
+}
+
+void audio_output::list_devices() {
+    if (listed_) return;
+    listed_ = true;
     note_ = start_audio();
     devices_.clear();
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
@@ -47,8 +54,29 @@ void audio_output::setup() {
             if (name != nullptr) devices_.emplace_back(name);
         }
     }
+}
+
+std::string audio_output::refusal() {
+    list_devices();
+    std::string refused;
+    answer_setup(devices_, device_answer_, rate_answer_, refused);
+    return refused;
+}
+
+void audio_output::setup() {
+    list_devices();
     terminal_console con;
-    choice_ = run_setup_dialogue(con, devices_, note_);
+    if (!device_answer_ && !rate_answer_) {
+        choice_ = run_setup_dialogue(con, devices_, note_);
+        return;
+    }
+    std::string refused;
+    const auto answered = answer_setup(devices_, device_answer_, rate_answer_, refused);
+    // The program refuses answers not on offer before it opens anything, so here they are; without
+    // that check a device not offered would mean no sound, as a device that fails to open does.
+    choice_ = answered.value_or(setup_choice{std::nullopt, default_replay_rate});
+    if (!note_.empty()) con.write(note_ + "\n");
+    con.write(describe_choice(choice_, devices_));
 }
 
 void audio_output::init() {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ public:
     audio_output(const audio_output&) = delete;
     audio_output& operator=(const audio_output&) = delete;
 
+    // Answers for the set-up dialogue's questions from the command line; with any of them the dialogue
+    // asks nothing and what is left open takes its default.
+    void answer(std::optional<std::string> device, std::optional<std::int32_t> rate);
+    // Empty when the answers are on offer; otherwise one line naming the device and what is offered.
+    // Brings up the sound system to learn its devices.
+    std::string refusal();
+
     void setup() override;
     void init() override;
     bool load(std::span<const std::uint8_t> module) override;
@@ -34,6 +42,7 @@ public:
     void shut_down();
 
 private:
+    void list_devices();
     static void render(void* self, Uint8* stream, int bytes);
     void lock();
     void unlock();
@@ -41,6 +50,9 @@ private:
     // Names of the offered devices; the first is the sound system's default (opened by no name).
     std::vector<std::string> devices_;
     std::string note_;
+    bool listed_ = false;
+    std::optional<std::string> device_answer_;
+    std::optional<std::int32_t> rate_answer_;
     setup_choice choice_;
     SDL_AudioDeviceID device_ = 0;
     std::int32_t rate_ = 0;

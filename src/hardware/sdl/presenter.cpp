@@ -32,10 +32,10 @@ view_rect presenter::letterbox(int width, int height) {
     return r;
 }
 
-bool presenter::open(const char* title) {
+bool presenter::open(const char* title, int width, int height, bool fullscreen) {
     if (window_ != nullptr) return true;
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_width,
-                               default_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, columns, columns * aspect_height / aspect_width);
     if (!open_back_end()) {
@@ -47,6 +47,7 @@ bool presenter::open(const char* title) {
     shown_dac_generation_ = ~std::uint64_t{0};
     redraw_ = true;
     fullscreen_ = false;
+    if (fullscreen) toggle_fullscreen();
     return true;
 }
 

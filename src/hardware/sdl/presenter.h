@@ -35,8 +35,9 @@ public:
     presenter(const presenter&) = delete;
     presenter& operator=(const presenter&) = delete;
 
-    // Opens the window; false with the reason in SDL_GetError().
-    bool open(const char* title);
+    // Opens the window at `width` x `height`, then full screen when asked, as Alt+Enter would; false
+    // with the reason in SDL_GetError().
+    bool open(const char* title, int width = default_width, int height = default_height, bool fullscreen = false);
     void close();
     bool is_open() const { return window_ != nullptr; }
     void hide();

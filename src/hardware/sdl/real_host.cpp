@@ -24,7 +24,13 @@ constexpr auto max_lag = std::chrono::milliseconds(250);
 
 }  // namespace
 
-real_host::real_host() : origin_(std::chrono::steady_clock::now()) {}
+real_host::real_host(const options& chosen, std::string data_from_bin)
+    : chosen_(chosen),
+      data_files_(posix::open_file, std::move(data_from_bin),
+                  running_executable_folder),
+      origin_(std::chrono::steady_clock::now()) {
+    audio_.answer(chosen.sound, chosen.rate);
+}
 
 real_host::~real_host() {
     audio_.shut_down();
@@ -143,7 +149,8 @@ void real_host::video_mode_set(std::uint8_t mode) {
         presenter_.close();
         return;
     }
-    if (!presenter_.open("tarvelox")) {
+    const window_size size = chosen_.window.value_or(window_size{presenter::default_width, presenter::default_height});
+    if (!presenter_.open("tarvelox", size.width, size.height, chosen_.fullscreen)) {
         std::fprintf(stderr, "tarvelox: cannot open a window: %s\n", SDL_GetError());
         std::fflush(stdout);
         std::exit(no_display_status);
@@ -166,7 +173,7 @@ void real_host::end_process(int status) {
 
 std::uint8_t* real_host::allocate(std::size_t bytes) { return new (std::nothrow) std::uint8_t[bytes]; }
 
-int real_host::open_file(const char* name) { return posix::open_file(name); }
+int real_host::open_file(const char* name) { return data_files_.open(name); }
 
 void real_host::seek_file(int descriptor, std::uint32_t position) { posix::seek_file(descriptor, position); }
 

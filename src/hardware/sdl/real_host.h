@@ -8,6 +8,8 @@
 
 #include "hardware/host.h"
 #include "hardware/sdl/audio_output.h"
+#include "hardware/sdl/data_lookup.h"
+#include "hardware/sdl/options.h"
 #include "hardware/sdl/presenter.h"
 
 namespace hw::sdl {
@@ -17,7 +19,9 @@ public:
     // Exit status when no display can be opened; the intro's own ways out all end with 36.
     static constexpr int no_display_status = 1;
 
-    real_host();
+    // `chosen` are the command line's choices (none: the intro as it always ran); `data_from_bin` is
+    // the installed data folder relative to the executable's.
+    real_host(const options& chosen, std::string data_from_bin);
     ~real_host() override;
 
     // Brings up SDL video; false with the reason in SDL_GetError().
@@ -35,6 +39,7 @@ public:
     void close_file(int descriptor) override;
 
     presenter& screen() { return presenter_; }
+    audio_output& sound() { return audio_; }
 
 private:
     void pump_events();
@@ -45,6 +50,8 @@ private:
 
     presenter presenter_;
     audio_output audio_;
+    options chosen_;
+    data_lookup data_files_;
     // Real time of virtual time 0; moved on when the run falls behind, so it never races to catch up.
     std::chrono::steady_clock::time_point origin_;
     // Once the window is closed the intro is told ESC is held and runs unpaced to its end.

@@ -1,0 +1,36 @@
+// Where the real program finds its data file: in the current folder, as the original did; where there
+// is none, in the installed data folder, then in the executable's own folder. The first found serves
+// the whole run, so every read of a run comes from the same file.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace hw::sdl {
+
+class data_lookup {
+public:
+    // Opens a path for reading as the host does: a descriptor, or -1.
+    using opener = std::function<int(const char*)>;
+
+    // `data_from_bin` is the installed data folder relative to the installed executable's folder;
+    // `executable_folder` is asked only when the current folder has no such file.
+    data_lookup(opener open_path, std::string data_from_bin, std::function<std::string()> executable_folder);
+
+    // A descriptor open for reading, or -1. Only a name that is not there at all is looked for
+    // elsewhere: a file that is there but cannot be read fails as it would have.
+    int open(const char* name);
+
+private:
+    opener open_path_;
+    std::string data_from_bin_;
+    std::function<std::string()> executable_folder_;
+    // Name -> the path it was found at.
+    std::map<std::string, std::string> found_;
+};
+
+// The folder of the running executable, or empty when the system cannot say.
+std::string running_executable_folder();
+
+}  // namespace hw::sdl
