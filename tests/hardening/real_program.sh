@@ -2,7 +2,7 @@
 # The real program under a private Xvfb, from the outside: damaged data files, the system calls of
 # a whole run, several minutes in time with music, and no audio device.
 #   real_program.sh <case> <tarvelox binary> <tarvelox.dat> <hardening_tool> [seconds]
-# Cases: bad_data, syscalls, steady_run, no_audio.
+# Cases: bad_data, syscalls, syscalls_installed, steady_run, no_audio.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
@@ -156,24 +156,47 @@ case "$case_name" in
     echo "$((tried - failed)) passed, $failed failed"
     [ "$failed" = 0 ] || fail "$failed of $tried cases"
     ;;
-  syscalls)
+  syscalls | syscalls_installed)
     # The whole run under strace: title, pictures, first page, ESC. Audio to SDL's dummy driver.
+    # syscalls runs with tarvelox.dat in its folder, as the original did; syscalls_installed runs
+    # an installed layout (bin/, share/tarvelox/) from an empty folder.
     mkdir -p "$work/run"
-    cp "$data" "$work/run/tarvelox.dat"
+    program=$binary
+    if [ "$case_name" = syscalls ]; then
+      cp "$data" "$work/run/tarvelox.dat"
+      data_path=tarvelox.dat
+    else
+      mkdir -p "$work/root/bin" "$work/root/share/tarvelox"
+      cp "$binary" "$work/root/bin/tarvelox"
+      cp "$data" "$work/root/share/tarvelox/tarvelox.dat"
+      program=$work/root/bin/tarvelox
+      data_path=$work/root/bin/../share/tarvelox/tarvelox.dat
+    fi
     display=$(start_x "$work" "$screen")
     before=$(snapshot "$work/run")
     (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy \
-        strace -f -qq -o "$work/trace" -e trace=%file,%network "$binary" >"$work/out" 2>"$work/err") &
+        strace -f -qq -o "$work/trace" -e trace=%file,%network "$program" >"$work/out" 2>"$work/err") &
     pid=$!
     children+=("$pid")
     sleep 16
     escape_to_the_end "$display" "$pid" 30
     calls() { sed -E 's/^[0-9]+ +//' "$work/trace"; }
-    opens=$(calls | grep -E '^open(at|at2)?\(.*"tarvelox.dat"' || true)
+    opens=$(calls | grep -F "\"$data_path\"" | grep -E '^open(at|at2)?\(' || true)
     echo "$opens"
-    [ "$(grep -c . <<<"$opens")" = 4 ] || fail "tarvelox.dat opened $(grep -c . <<<"$opens") times, not 4"
+    [ "$(grep -c . <<<"$opens")" = 4 ] || fail "$data_path opened $(grep -c . <<<"$opens") times, not 4"
     ! grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND| = -1' <<<"$opens" || fail "tarvelox.dat opened other than for reading"
-    [ "$(calls | grep -c 'tarvelox\.dat')" = 4 ] || fail "tarvelox.dat named in other calls: $(calls | grep 'tarvelox\.dat')"
+    named=4
+    if [ "$case_name" = syscalls_installed ]; then
+      # The one look into the current folder: an open that finds nothing and the check that nothing
+      # is there, before the installed folder. The found file serves the rest of the run.
+      here=$(calls | grep -F '"tarvelox.dat"' || true)
+      echo "$here"
+      grep -qE '^open(at)?\(.*"tarvelox.dat", O_RDONLY.* += -1 ENOENT' <<<"$here" || fail "no failed open in the current folder"
+      grep -qE '^(access|faccessat2?)\(.*"tarvelox.dat", F_OK\) += -1 ENOENT' <<<"$here" || fail "no check of the current folder"
+      [ "$(grep -c . <<<"$here")" = 2 ] || fail "the current folder was asked more than once: $here"
+      named=6
+    fi
+    [ "$(calls | grep -c 'tarvelox\.dat')" = "$named" ] || fail "tarvelox.dat named in other calls: $(calls | grep 'tarvelox\.dat')"
     # Device nodes (the null device, a GPU) may be opened read-write; no file is.
     written=$(calls | grep -E '^(open|openat|openat2|creat)\(' | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|^creat' |
       grep -v ' = -1 ' | grep -vE '^[a-z0-9]+\([A-Z_]+, "/dev/(null|dri/[a-zA-Z0-9]+)"' || true)
