@@ -79,6 +79,8 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
+# The metainfo together with what it points at: the desktop entry it launches and the icons.
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 man_page=$root/usr/share/man/man6/tarvelox.6.gz
 MANWIDTH=80 man --warnings -l "$man_page" >"$work/man.txt" 2>"$work/man.err" || fail "man: $(cat "$work/man.err")"
 [ ! -s "$work/man.err" ] || fail "man warns: $(cat "$work/man.err")"
