@@ -18,12 +18,7 @@ pty_run=$(dirname "$tool")/pty_run
 work=$(mktemp -d)
 intro_pid=
 cleanup() {
-  # The intro goes before its X server, so that it never talks to a server that has gone.
-  if [ -n "$intro_pid" ]; then
-    kill "$intro_pid" 2>/dev/null || true
-    for _ in $(seq 20); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$intro_pid" 2>/dev/null || true
-  fi
+  [ -n "$intro_pid" ] && stop_program "$intro_pid"
   stop_x "$work"
   rm -rf "$work"
 }
@@ -91,6 +86,14 @@ expect_end_text() {
   [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
 }
 
+# ESC in the intro's window: the run ends with the end text and status 36.
+escape_to_the_end() {
+  press_key "$DISPLAY" "$window" Escape
+  wait_intro 10
+  expect_status_36
+  expect_end_text
+}
+
 # The title on screen (also after a resize and Alt+Enter), ESC, the end text, the dialogue's
 # answers and the chosen sound device; TARVELOX_PRESENTER may name the back end.
 title_checks() {
@@ -111,10 +114,7 @@ title_checks() {
   sleep 0.4
   import -window "$window" -depth 8 "ppm:$work/toggled.ppm"
   "$tool" screen "$work/toggled.ppm" "$data" || fail "the title is wrong after Alt+Enter"
-  press_key "$DISPLAY" "$window" Escape
-  wait_intro 10
-  expect_status_36
-  expect_end_text
+  escape_to_the_end
   grep -q $'Your choice: 1\n' "$work/out" || fail "device choice not echoed"
   grep -q $'Your choice: 2\n' "$work/out" || fail "replay rate choice not echoed"
   [ -s "$work/sound.raw" ] || fail "the chosen device (SDL's disk driver) was not opened"
@@ -262,10 +262,7 @@ case "$case_name" in
     grep -qx 'WIDTH=640' <<<"$geometry" && grep -qx 'HEIGHT=480' <<<"$geometry" || fail "window is not 640x480: $geometry"
     import -window "$window" -depth 8 "ppm:$work/shot.ppm"
     "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen at 640x480"
-    press_key "$DISPLAY" "$window" Escape
-    wait_intro 10
-    expect_status_36
-    expect_end_text
+    escape_to_the_end
     grep -q $'^Sound: Default output, 22050 Hz$' "$work/out" || fail "the answers were not reported"
     ! grep -q 'Your choice' "$work/out" || fail "the dialogue asked anyway"
     [ -s "$work/sound.raw" ] || fail "the default device (SDL's disk driver) was not opened"
@@ -274,9 +271,7 @@ case "$case_name" in
     sleep 2.5
     import -window "$window" -depth 8 "ppm:$work/full.ppm"
     "$tool" screen "$work/full.ppm" "$data" || fail "the title is wrong with --fullscreen"
-    press_key "$DISPLAY" "$window" Escape
-    wait_intro 10
-    expect_status_36
+    escape_to_the_end
     grep -q $'^Sound: none$' "$work/out" || fail "no sound was not reported"
     ;;
   *)

@@ -14,11 +14,7 @@ tool=$(realpath "$2")
 work=$(mktemp -d /tmp/tarvelox-package-XXXXXX)
 intro_pid=
 cleanup() {
-  if [ -n "$intro_pid" ]; then
-    kill "$intro_pid" 2>/dev/null || true
-    for _ in $(seq 20); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$intro_pid" 2>/dev/null || true
-  fi
+  [ -n "$intro_pid" ] && stop_program "$intro_pid"
   stop_x "$work"
   rm -rf "$work"
 }

@@ -28,6 +28,14 @@ start_x() {
   echo ":$(head -n1 "$dir/display")"
 }
 
+# stop_program PID: asks a program to end, and makes it after 2 s. The intro goes before its X server,
+# so that it never talks to a server that has gone.
+stop_program() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+}
+
 # stop_x DIR: ends the server start_x started for DIR.
 stop_x() { [ -f "$1/xvfb.pid" ] && kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true; }
 
