@@ -19,6 +19,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# ctest ends a test that runs too long with SIGTERM: clean up then too.
+trap 'exit 1' TERM INT
 
 fail() {
   echo "FAIL (package): $*" >&2
@@ -28,8 +30,17 @@ fail() {
   exit 1
 }
 
+# A package tool with a time limit: one that hangs fails the test by its name, well inside ctest's.
+bounded() {
+  local limit=$1 status=0
+  shift
+  timeout "$limit" "$@" || status=$?
+  [ "$status" != 124 ] || fail "$1 took more than $limit s"
+  return "$status"
+}
+
 # Build: into a folder of this run, so a package made meanwhile by `make package` is not disturbed.
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$work/cpack.log")"
+(cd "$build" && bounded 60 cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$work/cpack.log")"
 debs=("$work"/package/tarvelox_*_*.deb)
 [ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "no single tarvelox_<version>_<arch>.deb: ${debs[*]}"
 deb=${debs[0]}
@@ -42,7 +53,7 @@ for library in libsdl2 libopenmpt libc6; do
 done
 
 # lintian: no error; its warnings are shown.
-lintian --no-cfg "$deb" >"$work/lintian" 2>&1 || true
+bounded 40 lintian --no-cfg "$deb" >"$work/lintian" 2>&1 || true
 grep -v '^running with root privileges' "$work/lintian" || true
 ! grep -q '^E: ' "$work/lintian" || fail "lintian errors"
 
@@ -53,8 +64,8 @@ admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 cp /var/lib/dpkg/status "$admin/status"
 touch "$admin/available"
-dpkg_here=(dpkg "--root=$root" "--admindir=$admin" --log=/dev/null)
-[ "$(id -u)" = 0 ] || dpkg_here=(fakeroot "${dpkg_here[@]}" --force-not-root)
+dpkg_here=(bounded 30 dpkg "--root=$root" "--admindir=$admin" --log=/dev/null)
+[ "$(id -u)" = 0 ] || dpkg_here=(bounded 30 fakeroot dpkg "--root=$root" "--admindir=$admin" --log=/dev/null --force-not-root)
 tree() { (cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | sort); }
 before=$(tree)
 "${dpkg_here[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
@@ -71,14 +82,14 @@ for size in 48 128 256; do
 done
 
 desktop=$root/usr/share/applications/tarvelox.desktop
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
+bounded 10 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
-appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
+bounded 20 appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
 # The metainfo together with what it points at: the desktop entry it launches and the icons.
-appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+bounded 20 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 man_page=$root/usr/share/man/man6/tarvelox.6.gz
-MANWIDTH=80 man --warnings -l "$man_page" >"$work/man.txt" 2>"$work/man.err" || fail "man: $(cat "$work/man.err")"
+MANWIDTH=80 bounded 20 man --warnings -l "$man_page" >"$work/man.txt" 2>"$work/man.err" || fail "man: $(cat "$work/man.err")"
 [ ! -s "$work/man.err" ] || fail "man warns: $(cat "$work/man.err")"
 for section in OPTIONS KEYS FILES 'EXIT STATUS' 'SOUND SET-UP'; do
   grep -q "^$section" "$work/man.txt" || fail "the manual page has no $section"
