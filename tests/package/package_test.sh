@@ -113,7 +113,7 @@ run_installed() {
   [ -n "$window" ] || fail "$*: no window"
   # The title fades in for about a second and is then held for about eight.
   sleep 2.5
-  import -window "$window" -depth 8 "ppm:$work/shot.ppm"
+  bounded 20 import -window "$window" -depth 8 "ppm:$work/shot.ppm"
   "$tool" screen "$work/shot.ppm" "$root/usr/share/tarvelox/tarvelox.dat" || fail "$*: the title is not on screen"
   press_key "$DISPLAY" "$window" Escape
   for _ in $(seq 100); do kill -0 "$intro_pid" 2>/dev/null || break; sleep 0.1; done

@@ -42,9 +42,10 @@ stop_x() { [ -f "$1/xvfb.pid" ] && kill "$(cat "$1/xvfb.pid")" 2>/dev/null || tr
 # intro_window DISPLAY: the intro's visible window, or nothing when none shows within 10 s.
 intro_window() { DISPLAY=$1 timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true; }
 
-# press_key DISPLAY WINDOW KEY: the key down in the window, held key_hold_seconds, then up.
+# press_key DISPLAY WINDOW KEY: the key down in the window, held key_hold_seconds, then up. The focus
+# is waited for 10 s at most: a window that never takes it fails the caller instead of hanging it.
 press_key() {
-  DISPLAY=$1 xdotool windowfocus --sync "$2"
+  DISPLAY=$1 timeout 10 xdotool windowfocus --sync "$2"
   DISPLAY=$1 xdotool keydown "$3"
   sleep "$key_hold_seconds"
   DISPLAY=$1 xdotool keyup "$3"
@@ -53,7 +54,7 @@ press_key() {
 # tap_key DISPLAY WINDOW KEY: press and release in one go; both events reach the host within one
 # frame, and the press must still be seen, as a quick tap is on the real machine.
 tap_key() {
-  DISPLAY=$1 xdotool windowfocus --sync "$2"
+  DISPLAY=$1 timeout 10 xdotool windowfocus --sync "$2"
   DISPLAY=$1 xdotool key "$3"
 }
 
