@@ -100,11 +100,7 @@ TEST(ModulePlayer, RestartPlaysTheSameAsAFreshLoad) {
     render(player, pattern_frames * 5 / 2);
     player.restart();
     const auto again = render(player, pattern_frames * 3 / 2);
-    // Equal but for the output dither.
-    ASSERT_EQ(again.size(), first.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < first.size(); ++i) worst = std::max(worst, std::abs(again[i] - first[i]));
-    EXPECT_LE(worst, 2);
+    EXPECT_EQ(again, first);
 }
 
 // libopenmpt's own rendering of the test module with the given resampler; its end is cut off, as the
@@ -112,7 +108,8 @@ TEST(ModulePlayer, RestartPlaysTheSameAsAFreshLoad) {
 std::vector<std::int16_t> reference_render(bool amiga, std::int32_t filter_length, std::size_t frames) {
     const auto bytes = two_pattern_module();
     std::ostringstream log;
-    openmpt::module mod(bytes.data(), bytes.size(), log, {{"render.resampler.emulate_amiga", amiga ? "1" : "0"}});
+    openmpt::module mod(bytes.data(), bytes.size(), log,
+                        {{"render.resampler.emulate_amiga", amiga ? "1" : "0"}, {"dither", "0"}});
     mod.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, hw::module_player::stereo_separation_percent);
     mod.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, filter_length);
     std::vector<std::int16_t> out(2 * frames);
@@ -135,12 +132,12 @@ TEST(ModulePlayer, MixesWithLinearInterpolationNotAnAmigaEmulation) {
     // libopenmpt keeps the separation on its own scale of 128ths: 60 % reads back rounded down.
     EXPECT_NEAR(settings.stereo_separation_percent, 60, 1);
 
-    // And it sounds so: the player's output is libopenmpt's linear mix but for the output dither,
-    // far from the Amiga emulation's and from the default eight-tap filter's.
+    // And it sounds so: the player's output is libopenmpt's linear mix to the sample, far from the
+    // Amiga emulation's and from the default eight-tap filter's.
     const std::size_t frames = pattern_frames;
     std::vector<std::int16_t> played(2 * frames);
     player.render(played.data(), frames, rate);
-    EXPECT_LE(largest_difference(played, reference_render(false, 2, frames)), 2);
+    EXPECT_EQ(largest_difference(played, reference_render(false, 2, frames)), 0);
     EXPECT_GT(largest_difference(played, reference_render(true, 2, frames)), 100);
     EXPECT_GT(largest_difference(played, reference_render(false, 8, frames)), 100);
 }

@@ -349,14 +349,11 @@ TEST_F(video_capture, adds_to_the_frames_and_music_without_changing_them) {
         EXPECT_FALSE(x.empty()) << name;
         EXPECT_TRUE(x == y) << name;
     }
-    // The player's 16-bit output carries its own random dither, a step or two, different in
-    // every run; apart from it the music is the same, sample for sample.
+    // And the music is the same, sample for sample: a capture repeats itself.
     const auto alone = scenes::read_wav(dir / "alone" / "music.wav");
     const auto with_video = scenes::read_wav(dir / "with-video" / "music.wav");
-    ASSERT_EQ(alone.size(), with_video.size());
-    int widest = 0;
-    for (std::size_t i = 0; i < alone.size(); ++i) widest = std::max(widest, std::abs(alone[i] - with_video[i]));
-    EXPECT_LE(widest, 2);
+    EXPECT_TRUE(std::any_of(alone.begin(), alone.end(), [](std::int16_t v) { return v != 0; }));
+    EXPECT_TRUE(alone == with_video);
 }
 
 }  // namespace

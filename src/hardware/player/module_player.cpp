@@ -21,6 +21,10 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
         // The intro ran on a PC, whose music kits mixed the samples with linear interpolation or
         // none; emulating Paula instead costs many times the whole rest of the replay.
         {"render.resampler.emulate_amiga", "0"},
+        // No output dither: libopenmpt seeds it anew for every module, and then no two renders of
+        // the same run agree. Without it the simulated host's captures repeat to the sample and the
+        // web host's sound equals this one; the noise it would add lies below the 16th bit's step.
+        {"dither", "0"},
         // The end of the song is ours to handle: 0 frames there, then we seek to order 0 ourselves.
         {"play.at_end", "continue"},
     };
