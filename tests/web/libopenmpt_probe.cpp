@@ -1,0 +1,153 @@
+// Smoke test of libopenmpt built for WebAssembly, through the C interface the web player uses: a
+// four-channel M.K. module made in memory plays one looped square wave on its first (left) channel;
+// a second of it is rendered at each replay rate and judged by its level, pitch and stereo image.
+// Damaged input must come back as an error, not as an abort (which is what a build without C++
+// exceptions does). Exits 0 when all is well, 1 with a message on stderr otherwise.
+#include <libopenmpt/libopenmpt.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int header_bytes = 1084;
+constexpr int pattern_bytes = 64 * 4 * 4;
+constexpr int wave_bytes = 64;        // one cycle of the square wave, looped
+constexpr int note_period = 428;      // ProTracker's C-2
+constexpr double paula_pal_hz = 7093789.2;
+// One cycle per loop: Paula plays the sample at clock / (2 * period) bytes per second.
+const double expected_pitch_hz = paula_pal_hz / (2.0 * note_period) / wave_bytes;
+
+void put_be16(std::vector<std::uint8_t>& out, std::size_t at, unsigned value) {
+    out[at] = static_cast<std::uint8_t>(value >> 8);
+    out[at + 1] = static_cast<std::uint8_t>(value & 0xff);
+}
+
+std::vector<std::uint8_t> make_module() {
+    std::vector<std::uint8_t> mod(header_bytes + pattern_bytes + wave_bytes, 0);
+    std::memcpy(mod.data(), "probe tone", 10);
+    // Sample 1: 32 words, full volume, looped over its whole length.
+    const std::size_t sample = 20;
+    std::memcpy(&mod[sample], "square", 6);
+    put_be16(mod, sample + 22, wave_bytes / 2);
+    mod[sample + 25] = 64;
+    put_be16(mod, sample + 26, 0);
+    put_be16(mod, sample + 28, wave_bytes / 2);
+    mod[950] = 1;     // one position in the order list, pattern 0
+    mod[951] = 127;
+    std::memcpy(&mod[1080], "M.K.", 4);
+    // Row 0, channel 0: sample 1 at the note's period; every other cell stays empty.
+    const std::size_t cell = header_bytes;
+    mod[cell] = static_cast<std::uint8_t>(note_period >> 8);
+    mod[cell + 1] = static_cast<std::uint8_t>(note_period & 0xff);
+    mod[cell + 2] = 0x10;
+    for (int i = 0; i < wave_bytes; ++i) {
+        mod[header_bytes + pattern_bytes + i] = static_cast<std::uint8_t>(i < wave_bytes / 2 ? 64 : -64);
+    }
+    return mod;
+}
+
+void quiet_log(const char*, void*) {}
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "libopenmpt probe: %s\n", what.c_str());
+    return 1;
+}
+
+openmpt_module* open_module(const std::vector<std::uint8_t>& bytes, int* error) {
+    const openmpt_module_initial_ctl ctls[] = {
+        {"render.resampler.emulate_amiga", "0"},
+        {nullptr, nullptr},
+    };
+    const char* message = nullptr;
+    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), quiet_log, nullptr,
+                                                             openmpt_error_func_ignore, nullptr, error,
+                                                             &message, ctls);
+    openmpt_free_string(message);
+    return mod;
+}
+
+struct rendered {
+    std::size_t frames = 0;
+    int peak = 0;
+    double rms_left = 0;
+    double rms_right = 0;
+    double pitch_hz = 0;
+};
+
+// Pulls one second in blocks of 128 frames, the size an AudioWorklet asks for.
+rendered render_second(openmpt_module* mod, int rate) {
+    rendered r;
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(rate) * 2);
+    while (r.frames < static_cast<std::size_t>(rate)) {
+        const std::size_t want = std::min<std::size_t>(128, rate - r.frames);
+        const std::size_t got = openmpt_module_read_interleaved_stereo(mod, rate, want, &pcm[2 * r.frames]);
+        if (got == 0) break;
+        r.frames += got;
+    }
+    double sum_left = 0;
+    double sum_right = 0;
+    int rising_edges = 0;
+    for (std::size_t i = 0; i < r.frames; ++i) {
+        const int left = pcm[2 * i];
+        const int right = pcm[2 * i + 1];
+        r.peak = std::max({r.peak, std::abs(left), std::abs(right)});
+        sum_left += double(left) * left;
+        sum_right += double(right) * right;
+        if (i > 0 && pcm[2 * (i - 1)] < 0 && left >= 0) ++rising_edges;
+    }
+    if (r.frames > 0) {
+        r.rms_left = std::sqrt(sum_left / r.frames);
+        r.rms_right = std::sqrt(sum_right / r.frames);
+        r.pitch_hz = rising_edges * double(rate) / r.frames;
+    }
+    return r;
+}
+
+}  // namespace
+
+int main() {
+    const std::vector<std::uint8_t> module_bytes = make_module();
+    for (const int rate : {22050, 44100, 48000}) {
+        int error = 0;
+        openmpt_module* mod = open_module(module_bytes, &error);
+        if (!mod) return fail("the M.K. module did not load (error " + std::to_string(error) + ")");
+        if (!openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2) ||
+            !openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 60)) {
+            openmpt_module_destroy(mod);
+            return fail("render parameters refused");
+        }
+        const rendered r = render_second(mod, rate);
+        openmpt_module_destroy(mod);
+        std::printf("libopenmpt probe: %d Hz: %zu frames, peak %d, rms left %.0f right %.0f, pitch %.1f Hz\n", rate,
+                    r.frames, r.peak, r.rms_left, r.rms_right, r.pitch_hz);
+        if (r.frames != static_cast<std::size_t>(rate)) return fail("a second did not render in full");
+        if (r.rms_left < 1000) return fail("the left channel is (nearly) silent");
+        // The note is on a left channel, which libopenmpt pans to a quarter from the left for MOD.
+        // Separation then scales the difference between the sides: right/left comes to about 0.54 at
+        // 60 %, a third at 100 % and 1 at 0 %.
+        const double leak = r.rms_right / r.rms_left;
+        if (leak < 0.45 || leak > 0.65) return fail("stereo separation is off: right/left " + std::to_string(leak));
+        if (std::abs(r.pitch_hz - expected_pitch_hz) > expected_pitch_hz * 0.03) {
+            return fail("pitch " + std::to_string(r.pitch_hz) + " Hz, expected " + std::to_string(expected_pitch_hz));
+        }
+    }
+
+    std::vector<std::uint8_t> garbage(4096);
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    std::vector<std::uint8_t> cut = module_bytes;
+    cut.resize(600);  // the sample table ends before its order list and signature
+    for (const auto* damaged : {&garbage, &cut}) {
+        int error = 0;
+        if (openmpt_module* mod = open_module(*damaged, &error)) {
+            openmpt_module_destroy(mod);
+            return fail("damaged bytes loaded as a module");
+        }
+    }
+    std::printf("libopenmpt probe: ok\n");
+    return 0;
+}
