@@ -2,6 +2,7 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_WEB  ?= build-web
 JOBS       ?= $(shell nproc)
 # WERROR=ON turns every compiler warning into an error (CI builds so).
 WERROR     ?= OFF
@@ -9,7 +10,7 @@ WERROR     ?= OFF
 CMAKE_CONFIGURE = cmake --log-level=NOTICE -DTARVELOX_WERROR=$(WERROR)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run install package check test test-asan fuzz-ci bench docs clean
+.PHONY: all deps configure build run install package check test test-asan fuzz-ci bench docs web web-run clean
 
 all: build
 
@@ -58,10 +59,25 @@ fuzz-ci: deps
 bench: build
 	@bench/run-all $(BUILD)
 
+# The web host: a static site in $(BUILD_WEB)/site (index.html, the .js, the .wasm, tarvelox.dat)
+# that any static web server can host. libopenmpt for the web is built once into $(BUILD_WEB).
+web: deps
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@cmake --build $(BUILD) -j $(JOBS) --target data_file
+	@JOBS=$(JOBS) scripts/build-libopenmpt-wasm $(BUILD_WEB)/libopenmpt
+	@NODE_PATH=/usr/share/nodejs emcmake $(CMAKE_CONFIGURE) -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=MinSizeRel \
+		-DTARVELOX_OPENMPT_WASM=$(abspath $(BUILD_WEB))/libopenmpt \
+		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat
+	@NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
+
+# Serves the site on 127.0.0.1 and prints the address to open.
+web-run: web
+	@scripts/serve-web.mjs $(BUILD_WEB)/site
+
 # Remakes the pictures in docs/: the data file previews, frames captured from the intro and the
 # sample video.
 docs: build
 	@cmake --build $(BUILD) --target previews docs_frames docs_video
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)

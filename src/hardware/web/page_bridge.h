@@ -1,0 +1,46 @@
+// The web host's calls into its page (site/page.js): the screens, the frame, the text console, the
+// browser's clock and the sound. The page's side of each lives in one object, `tarvelox_page`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hw::web {
+
+// Shows the 320x200 canvas (mode 0x13) or the text screen (mode 3, cleared).
+void show_graphics_screen();
+void show_text_screen();
+// Puts a 320x200 RGBA picture on the canvas.
+void put_frame(const std::uint8_t* rgba);
+// Appends console output to the text screen.
+void write_text(const char* bytes, std::size_t count);
+
+// Yields to the browser until performance.now() reaches `ms` (at once when it has); `frame` is the
+// boundary being kept, which the page shows in its status for benchmarks.
+void sleep_until(double ms, std::uint64_t frame);
+// The next key typed or clicked on the text screen while the set-up asks.
+int wait_console_key();
+// Offers to start again and yields until the visitor asks for it.
+void wait_start_again();
+
+// The set-up's answers from the page's address: sound on (with its rate, 0 when it names none) or
+// none; empty when the address gives no answer.
+struct address_answers {
+    bool sound = false;
+    std::int32_t rate = 0;
+};
+std::optional<address_answers> answers_from_address();
+
+// The data file fetched beside the page; empty when it could not be had.
+std::optional<std::vector<std::uint8_t>> fetch_data_file(const char* name);
+
+// Opens the page's audio output at `rate` Hz (an AudioWorklet that pulls PCM from the player).
+// Empty on success, else why the browser offers none.
+std::string open_audio(std::int32_t rate);
+void set_audio_playing(bool playing);
+void close_audio();
+
+}  // namespace hw::web
