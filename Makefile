@@ -10,7 +10,7 @@ WERROR     ?= OFF
 CMAKE_CONFIGURE = cmake --log-level=NOTICE -DTARVELOX_WERROR=$(WERROR)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run install package check test test-asan fuzz-ci bench docs web web-run clean
+.PHONY: all deps configure build run install package check test test-asan test-web fuzz-ci bench docs web web-run clean
 
 all: build
 
@@ -37,8 +37,8 @@ package: build
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz
-# targets' regression over their corpus.
-check: test test-asan fuzz-ci
+# targets' regression over their corpus, then the web site in headless Chromium.
+check: test test-asan fuzz-ci test-web
 
 # The end-to-end tests keep time with the wall clock: they run after the rest, a few at a time, so a
 # busy machine does not crowd them.
@@ -69,6 +69,13 @@ web: deps
 		-DTARVELOX_OPENMPT_WASM=$(abspath $(BUILD_WEB))/libopenmpt \
 		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat
 	@NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
+
+# The browser driver for the web tests and benchmark, as the lockfile pins it.
+node_modules/.package-lock.json: package.json package-lock.json
+	@npm ci --no-audit --no-fund --loglevel=error
+
+test-web: web node_modules/.package-lock.json
+	@node tests/web/browser_test.mjs $(BUILD_WEB)/site
 
 # Serves the site on 127.0.0.1 and prints the address to open.
 web-run: web

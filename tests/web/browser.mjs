@@ -1,0 +1,47 @@
+// Debian's chromium, headless, driven by playwright-core, against a site served on 127.0.0.1: what
+// the browser tests and the benchmark share.
+import { chromium } from "playwright-core";
+
+export const chromium_path = process.env.TARVELOX_CHROMIUM ?? "/usr/bin/chromium";
+
+export async function launch_browser() {
+  const args = [
+    // This machine's network is closed: nothing may be fetched in the background.
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+  ];
+  // Chromium refuses to run as root inside its sandbox.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return chromium.launch({ executablePath: chromium_path, headless: true, args });
+}
+
+// The canvas's pixels, RGBA, as the page drew them.
+export async function canvas_pixels(page) {
+  const encoded = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const bytes = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(encoded, "base64"));
+}
+
+export function page_status(page) {
+  return page.evaluate(() => {
+    const s = globalThis.tarvelox_status;
+    return { ...s, audio_node: s.audio_node !== null, audio_rate: s.audio_node ? s.audio_node.context.sampleRate : 0 };
+  });
+}
+
+// Polls `probe` (async, true when done) every 50 ms for up to `seconds`; false on time-out.
+export async function wait_for(probe, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (await probe()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return false;
+}
