@@ -56,8 +56,8 @@ test-asan: deps
 fuzz-ci: deps
 	@BUILD_FUZZ=$(BUILD_FUZZ) fuzz/run --ci
 
-bench: build
-	@bench/run-all $(BUILD)
+bench: build web node_modules/.package-lock.json
+	@bench/run-all $(BUILD) $(BUILD_WEB)
 
 # The web host: a static site in $(BUILD_WEB)/site (index.html, the .js, the .wasm, tarvelox.dat)
 # that any static web server can host. libopenmpt for the web is built once into $(BUILD_WEB).
@@ -75,6 +75,7 @@ node_modules/.package-lock.json: package.json package-lock.json
 	@npm ci --no-audit --no-fund --loglevel=error
 
 test-web: web node_modules/.package-lock.json
+	@node tests/web/keys_test.mjs
 	@node tests/web/browser_test.mjs $(BUILD_WEB)/site
 
 # Serves the site on 127.0.0.1 and prints the address to open.

@@ -32,7 +32,12 @@ export async function canvas_pixels(page) {
 export function page_status(page) {
   return page.evaluate(() => {
     const s = globalThis.tarvelox_status;
-    return { ...s, audio_node: s.audio_node !== null, audio_rate: s.audio_node ? s.audio_node.context.sampleRate : 0 };
+    return {
+      ...s,
+      audio_node: s.audio_node !== null,
+      audio_rate: s.audio_node ? s.audio_node.context.sampleRate : 0,
+      page_now: performance.now(),
+    };
   });
 }
 

@@ -1,0 +1,41 @@
+// The page's key events as keyboard controller bytes, and the page's own Alt+Enter.
+//   node tests/web/keys_test.mjs
+import { test } from "node:test";
+import assert from "node:assert/strict";
+
+import { controller_byte, host_keys } from "../../src/hardware/web/site/keys.js";
+
+test("key events become the bytes the controller's port holds", () => {
+  const cases = [
+    // code, down, byte
+    ["Escape", true, 1], ["Escape", false, 129],
+    ["Space", true, 57], ["Space", false, 185],
+    ["Digit1", true, 2], ["Digit6", true, 7], ["Digit0", true, 11], ["Tab", true, 15], ["KeyW", true, 17],
+    // E0-prefixed keys leave their second byte: cursor Up reads as keypad 8 does.
+    ["ArrowUp", true, 72], ["Numpad8", true, 72], ["ArrowUp", false, 200], ["NumpadEnter", true, 28],
+    ["ControlRight", false, 157], ["MetaLeft", true, 91],
+    ["PrintScreen", true, 55], ["PrintScreen", false, 170],
+    ["Pause", true, 197], ["Pause", false, null],
+    ["IntlBackslash", true, 86], ["IntlYen", true, 125],
+    ["F13", true, null], ["AudioVolumeUp", true, null], ["", true, null],
+  ];
+  for (const [code, down, byte] of cases) assert.equal(controller_byte(code, down), byte, `${code} ${down ? "down" : "up"}`);
+});
+
+test("Alt+Enter is the page's, its Enter's release too, and plain Enter the intro's", () => {
+  const sequences = [
+    // events as [code, down, alt] -> taken by the page?
+    [[["Enter", true, true], ["Enter", false, true]], [true, true]],
+    // Alt let go first: the release still belongs to the press the page took.
+    [[["AltLeft", true, true], ["Enter", true, true], ["AltLeft", false, false], ["Enter", false, false]],
+      [false, true, false, true]],
+    [[["Enter", true, false], ["Enter", false, false]], [false, false]],
+    // Alt pressed while a plain Enter is held: its release is the intro's.
+    [[["Enter", true, false], ["Enter", false, true]], [false, false]],
+    [[["KeyA", true, true], ["KeyA", false, true]], [false, false]],
+  ];
+  for (const [events, taken] of sequences) {
+    const keys = new host_keys();
+    assert.deepEqual(events.map(([code, down, alt]) => keys.take(code, down, alt)), taken, JSON.stringify(events));
+  }
+});
