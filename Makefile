@@ -82,10 +82,11 @@ test-web: web node_modules/.package-lock.json
 web-run: web
 	@scripts/serve-web.mjs $(BUILD_WEB)/site
 
-# Remakes the pictures in docs/: the data file previews, frames captured from the intro and the
-# sample video.
-docs: build
+# Remakes the pictures in docs/: the data file previews, frames captured from the intro, the
+# sample video and the web page in headless Chromium.
+docs: build web node_modules/.package-lock.json
 	@cmake --build $(BUILD) --target previews docs_frames docs_video
+	@scripts/web-screenshot.mjs $(BUILD_WEB)/site docs/web-page.png
 
 clean:
 	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)
