@@ -155,6 +155,8 @@ describe("a whole run", () => {
       "To kontak us, find the secret-bart (tosi hanka-la!) ",
       "",
     ]);
+    // The analyser still holds the last 46 ms the music played before it stopped.
+    await page.waitForTimeout(200);
     assert.equal(await audio_peak(page, 0.5), 0, "sound after the end");
 
     await page.getByRole("button", { name: "Start again" }).click();
