@@ -178,6 +178,34 @@ describe("the address answers the set-up", () => {
   }
 });
 
+describe("the page around the canvas", () => {
+  test("4:3, sharp and letterboxed at any window shape; full screen on Alt+Enter and on the button", async () => {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 500 } });
+    await page.goto(address + "?sound=none");
+    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+    for (const [width, height] of [[1000, 500], [600, 900], [800, 600]]) {
+      await page.setViewportSize({ width, height });
+      const box = await page.evaluate(() => {
+        const canvas = document.getElementById("screen");
+        const r = canvas.getBoundingClientRect();
+        return { x: r.x, y: r.y, w: r.width, h: r.height, rendering: getComputedStyle(canvas).imageRendering };
+      });
+      const expected_w = Math.min(width, (height * 4) / 3);
+      assert.ok(Math.abs(box.w - expected_w) < 1 && Math.abs(box.h - (expected_w * 3) / 4) < 1, JSON.stringify(box));
+      assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 && Math.abs(box.y - (height - box.h) / 2) < 1, "not centred");
+      assert.equal(box.rendering, "pixelated");
+    }
+    const full = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await page.keyboard.press("Alt+Enter");
+    assert.ok(await wait_for(async () => (await full()) === "stage", 3), "Alt+Enter did not go full screen");
+    await page.keyboard.press("Alt+Enter");
+    assert.ok(await wait_for(async () => (await full()) === null, 3), "Alt+Enter did not leave full screen");
+    await page.getByRole("button", { name: "Full screen" }).click();
+    assert.ok(await wait_for(async () => (await full()) === "stage", 3), "the button did not go full screen");
+    await page.close();
+  });
+});
+
 describe("a damaged data file ends as the intro does", () => {
   const cases = [
     ["missing", null],
