@@ -155,9 +155,7 @@ describe("a whole run", () => {
       "To kontak us, find the secret-bart (tosi hanka-la!) ",
       "",
     ]);
-    // The analyser still holds the last 46 ms the music played before it stopped.
-    await page.waitForTimeout(200);
-    assert.equal(await audio_peak(page, 0.5), 0, "sound after the end");
+    assert.equal((await page_status(page)).audio_node, false, "the sound output stays open after the end");
 
     await page.getByRole("button", { name: "Start again" }).click();
     assert.ok(await wait_for(async () => (await lines_of(page)).includes("Sound set-up"), 5), "no new run");

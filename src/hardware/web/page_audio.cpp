@@ -29,9 +29,6 @@ void page_audio::setup() {
 }
 
 void page_audio::init() {
-    close_audio();
-    open_ = false;
-    playing_ = false;
     if (!choice_.device) return;
     if (const std::string reason = open_audio(choice_.replay_rate); !reason.empty()) {
         page_console con;
@@ -58,6 +55,12 @@ void page_audio::stop() {
 }
 
 void page_audio::release() { player_.release(); }
+
+void page_audio::shut_down() {
+    if (open_) close_audio();
+    open_ = false;
+    playing_ = false;
+}
 
 const std::int16_t* page_audio::render(std::size_t frames) {
     pcm_.resize(2 * frames);

@@ -25,6 +25,8 @@ public:
 
     // `frames` stereo frames of the music, or of silence while it is stopped.
     const std::int16_t* render(std::size_t frames);
+    // Closes the page's audio output: the end of a run.
+    void shut_down();
 
 private:
     setup_choice choice_;

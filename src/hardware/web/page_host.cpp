@@ -86,7 +86,7 @@ void page_host::video_mode_set(std::uint8_t mode) {
 void page_host::console_write(const char* bytes, std::size_t count) { write_text(bytes, count); }
 
 void page_host::end_process(int status) {
-    audio_.stop();
+    audio_.shut_down();
     throw process_end{status};
 }
 
