@@ -176,6 +176,18 @@ describe("the address answers the set-up", () => {
   }
 });
 
+describe("without AudioWorklet (a page not served securely)", () => {
+  test("the set-up says so and the intro runs without sound", async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => delete globalThis.AudioWorkletNode);
+    await page.goto(address + "?sound=on&rate=44100");
+    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+    assert.equal((await page_status(page)).audio_node, false);
+    assert.match(await page.locator("#lines").textContent(), /Cannot open The browser's audio output: .*AudioWorklet.*Going on without sound\./);
+    await page.close();
+  });
+});
+
 describe("the page around the canvas", () => {
   test("4:3, sharp and letterboxed at any window shape; full screen on Alt+Enter and on the button", async () => {
     const page = await browser.newPage({ viewport: { width: 1000, height: 500 } });

@@ -104,11 +104,13 @@ function unlock_audio() {
   if (audio_context !== null && audio_context.state === "suspended") audio_context.resume();
 }
 
+// Empty when the sound is on; else why not, which the set-up prints (and the console keeps, as the
+// text screen gives way to the canvas at once).
 async function open_audio(rate, render) {
-  if (typeof AudioWorkletNode === "undefined") {
-    return "this browser has no AudioWorklet here (it needs https or 127.0.0.1)";
-  }
   try {
+    if (typeof AudioWorkletNode === "undefined") {
+      throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
+    }
     audio_context = new AudioContext({ sampleRate: rate, latencyHint: "playback" });
     await audio_context.audioWorklet.addModule(new URL("sound_worklet.js", import.meta.url));
     audio_node = new AudioWorkletNode(audio_context, "tarvelox-pcm", {
@@ -127,6 +129,7 @@ async function open_audio(rate, render) {
     return "";
   } catch (error) {
     close_audio();
+    console.warn(`no sound: ${error.message || error}`);
     return String(error.message || error);
   }
 }
