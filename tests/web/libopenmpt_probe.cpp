@@ -5,9 +5,11 @@
 // exceptions does). Exits 0 when all is well, 1 with a message on stderr otherwise.
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
