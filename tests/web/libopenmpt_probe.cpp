@@ -1,8 +1,9 @@
 // Smoke test of libopenmpt built for WebAssembly, through the C interface the web player uses: a
-// four-channel M.K. module made in memory plays one looped square wave on its first (left) channel;
+// four-channel M.K. module made in memory plays one looped triangle wave on its first (left) channel;
 // a second of it is rendered at each replay rate and judged by its level, pitch and stereo image.
 // Damaged input must come back as an error, not as an abort (which is what a build without C++
-// exceptions does). Exits 0 when all is well, 1 with a message on stderr otherwise.
+// exceptions does). Exits 0 when all is well, 1 with a message on stderr otherwise. Dither is off, so
+// the printed checksum of the samples can be compared with a native build of this same file.
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int header_bytes = 1084;
 constexpr int pattern_bytes = 64 * 4 * 4;
-constexpr int wave_bytes = 64;        // one cycle of the square wave, looped
+constexpr int wave_bytes = 64;        // one cycle of the wave, looped
 constexpr int note_period = 428;      // ProTracker's C-2
 constexpr double paula_pal_hz = 7093789.2;
 // One cycle per loop: Paula plays the sample at clock / (2 * period) bytes per second.
@@ -34,7 +35,7 @@ std::vector<std::uint8_t> make_module() {
     std::memcpy(mod.data(), "probe tone", 10);
     // Sample 1: 32 words, full volume, looped over its whole length.
     const std::size_t sample = 20;
-    std::memcpy(&mod[sample], "square", 6);
+    std::memcpy(&mod[sample], "triangle", 8);
     put_be16(mod, sample + 22, wave_bytes / 2);
     mod[sample + 25] = 64;
     put_be16(mod, sample + 26, 0);
@@ -47,8 +48,10 @@ std::vector<std::uint8_t> make_module() {
     mod[cell] = static_cast<std::uint8_t>(note_period >> 8);
     mod[cell + 1] = static_cast<std::uint8_t>(note_period & 0xff);
     mod[cell + 2] = 0x10;
+    // A triangle: its slopes make the interpolation between sample points matter.
     for (int i = 0; i < wave_bytes; ++i) {
-        mod[header_bytes + pattern_bytes + i] = static_cast<std::uint8_t>(i < wave_bytes / 2 ? 64 : -64);
+        const int level = i < wave_bytes / 2 ? -64 + 4 * i : 192 - 4 * i;
+        mod[header_bytes + pattern_bytes + i] = static_cast<std::uint8_t>(level);
     }
     return mod;
 }
@@ -63,6 +66,7 @@ int fail(const std::string& what) {
 openmpt_module* open_module(const std::vector<std::uint8_t>& bytes, int* error) {
     const openmpt_module_initial_ctl ctls[] = {
         {"render.resampler.emulate_amiga", "0"},
+        {"dither", "0"},
         {nullptr, nullptr},
     };
     const char* message = nullptr;
@@ -79,6 +83,7 @@ struct rendered {
     double rms_left = 0;
     double rms_right = 0;
     double pitch_hz = 0;
+    std::uint32_t checksum = 2166136261u;  // FNV-1a over the samples' bytes
 };
 
 // Pulls one second in blocks of 128 frames, the size an AudioWorklet asks for.
@@ -101,6 +106,11 @@ rendered render_second(openmpt_module* mod, int rate) {
         sum_left += double(left) * left;
         sum_right += double(right) * right;
         if (i > 0 && pcm[2 * (i - 1)] < 0 && left >= 0) ++rising_edges;
+        for (const int sample : {left, right}) {
+            for (const int byte : {sample & 0xff, (sample >> 8) & 0xff}) {
+                r.checksum = (r.checksum ^ static_cast<std::uint32_t>(byte)) * 16777619u;
+            }
+        }
     }
     if (r.frames > 0) {
         r.rms_left = std::sqrt(sum_left / r.frames);
@@ -125,8 +135,9 @@ int main() {
         }
         const rendered r = render_second(mod, rate);
         openmpt_module_destroy(mod);
-        std::printf("libopenmpt probe: %d Hz: %zu frames, peak %d, rms left %.0f right %.0f, pitch %.1f Hz\n", rate,
-                    r.frames, r.peak, r.rms_left, r.rms_right, r.pitch_hz);
+        std::printf("libopenmpt probe: %d Hz: %zu frames, peak %d, rms left %.0f right %.0f, pitch %.1f Hz, "
+                    "checksum %08x\n",
+                    rate, r.frames, r.peak, r.rms_left, r.rms_right, r.pitch_hz, static_cast<unsigned>(r.checksum));
         if (r.frames != static_cast<std::size_t>(rate)) return fail("a second did not render in full");
         if (r.rms_left < 1000) return fail("the left channel is (nearly) silent");
         // The note is on a left channel, which libopenmpt pans to a quarter from the left for MOD.
