@@ -95,30 +95,16 @@ int sim_host::open_file(const char* name) {
     ++opens;
     opened_names.emplace_back(name);
     if (failing_opens.count(opens) != 0) return -1;
-    const auto it = files.find(name);
-    if (it == files.end()) return -1;
-    const int descriptor = next_descriptor_++;
-    open_files_[descriptor] = {&it->second, 0};
-    return descriptor;
+    return open_files_.open(name);
 }
 
-void sim_host::seek_file(int descriptor, std::uint32_t position) {
-    const auto it = open_files_.find(descriptor);
-    if (it != open_files_.end()) it->second.position = position;
-}
+void sim_host::seek_file(int descriptor, std::uint32_t position) { open_files_.seek(descriptor, position); }
 
 std::size_t sim_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
-    const auto it = open_files_.find(descriptor);
-    if (it == open_files_.end()) return 0;
-    auto& f = it->second;
-    const std::size_t size = f.bytes->size();
-    const std::size_t n = f.position >= size ? 0 : std::min(count, size - f.position);
-    std::copy_n(f.bytes->data() + f.position, n, destination);
-    f.position += n;
-    return n;
+    return open_files_.read(descriptor, destination, count);
 }
 
-void sim_host::close_file(int descriptor) { open_files_.erase(descriptor); }
+void sim_host::close_file(int descriptor) { open_files_.close(descriptor); }
 
 void sim_host::observe_dac_index(std::uint8_t index) { dac_writes.push_back({frame(), index, {}}); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hardware/host.h"
+#include "hardware/memory_files.h"
 
 namespace sim {
 
@@ -68,7 +69,7 @@ public:
 
     // --- set-up ---
     // Files the intro may open, by name.
-    std::map<std::string, std::vector<std::uint8_t>> files;
+    hw::file_bytes files;
     // Reads a file from disk into `files` under `name`; false if it cannot be read.
     bool add_file_from_disk(const std::string& name, const std::string& path);
     // 1-based numbers of the allocations and opens that fail.
@@ -119,14 +120,9 @@ public:
     void observe_scan_read(std::uint8_t code) override;
 
 private:
-    struct open_file_state {
-        const std::vector<std::uint8_t>* bytes = nullptr;
-        std::size_t position = 0;
-    };
     std::multimap<std::uint64_t, std::uint8_t> key_timeline_;
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-    std::map<int, open_file_state> open_files_;
-    int next_descriptor_ = 100;
+    hw::memory_files open_files_{files};
 };
 
 }  // namespace sim

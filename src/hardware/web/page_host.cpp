@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <new>
 
 #include "hardware/keyboard.h"
@@ -30,7 +29,7 @@ void page_host::queue_key_byte(std::uint8_t byte) {
 
 void page_host::begin_run() {
     blocks_.clear();
-    open_files_.clear();
+    open_files_.close_all();
     pending_bytes_.clear();
     shown_screen_ = shown_dac_ = ~0ull;
     still_frames_ = 0;
@@ -99,29 +98,14 @@ std::uint8_t* page_host::allocate(std::size_t bytes) {
     return blocks_.back().get();
 }
 
-int page_host::open_file(const char* name) {
-    const auto it = files_.find(name);
-    if (it == files_.end()) return -1;
-    const int descriptor = next_descriptor_++;
-    open_files_[descriptor] = {&it->second, 0};
-    return descriptor;
-}
+int page_host::open_file(const char* name) { return open_files_.open(name); }
 
-void page_host::seek_file(int descriptor, std::uint32_t position) {
-    if (const auto it = open_files_.find(descriptor); it != open_files_.end()) it->second.position = position;
-}
+void page_host::seek_file(int descriptor, std::uint32_t position) { open_files_.seek(descriptor, position); }
 
 std::size_t page_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
-    const auto it = open_files_.find(descriptor);
-    if (it == open_files_.end()) return 0;
-    auto& f = it->second;
-    const std::size_t size = f.bytes->size();
-    const std::size_t n = f.position >= size ? 0 : std::min(count, size - f.position);
-    std::copy_n(f.bytes->data() + f.position, n, destination);
-    f.position += n;
-    return n;
+    return open_files_.read(descriptor, destination, count);
 }
 
-void page_host::close_file(int descriptor) { open_files_.erase(descriptor); }
+void page_host::close_file(int descriptor) { open_files_.close(descriptor); }
 
 }  // namespace hw::web

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hardware/host.h"
+#include "hardware/memory_files.h"
 #include "hardware/web/page_audio.h"
 #include "layout.h"
 
@@ -48,13 +48,8 @@ private:
     void keep_time(std::uint64_t frame);
 
     page_audio audio_;
-    std::map<std::string, std::vector<std::uint8_t>> files_;
-    struct open_file_state {
-        const std::vector<std::uint8_t>* bytes = nullptr;
-        std::size_t position = 0;
-    };
-    std::map<int, open_file_state> open_files_;
-    int next_descriptor_ = 5;
+    file_bytes files_;
+    memory_files open_files_{files_};
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
 
     // performance.now() of virtual time 0; moved on when the page fell behind (a hidden tab's timers
