@@ -147,7 +147,7 @@ describe("a whole run", () => {
 
     // ESC: fade to black, then the end text on the text screen, as page text.
     await page.keyboard.press("Escape");
-    assert.ok(await wait_for(async () => (await page_status(page)).ended, 5), "the run did not end: ");
+    assert.ok(await wait_for(async () => (await page_status(page)).ended, 5), "the run did not end");
     assert.equal((await page_status(page)).screen, "text");
     assert.deepEqual((await lines_of(page)).split("\n").map((l) => l.replace(/\u00a0/g, "")), [
       "",

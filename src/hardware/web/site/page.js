@@ -26,7 +26,6 @@ data_fetch.catch(() => {});
 
 // What tests and benchmarks read: counts and times, never anything the intro depends on.
 const status = {
-  started_ms: performance.now(),
   first_frame_ms: null,
   frames_presented: 0,
   frame: 0,
