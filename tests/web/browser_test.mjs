@@ -165,7 +165,14 @@ describe("a whole run", () => {
 });
 
 describe("the address answers the set-up", () => {
-  for (const [query, rate] of [["?sound=on&rate=22050", 22050], ["?sound=on", 44100], ["?sound=none", 0]]) {
+  const cases = [
+    ["?sound=on&rate=22050", 22050],
+    ["?sound=on", 44100],
+    ["?sound=default&rate=48000", 48000],
+    ["?rate=48000", 48000],
+    ["?sound=none", 0],
+  ];
+  for (const [query, rate] of cases) {
     test(query, async () => {
       const page = await browser.newPage();
       await page.goto(address + query);

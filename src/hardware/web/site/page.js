@@ -231,9 +231,10 @@ globalThis.tarvelox_page = {
   },
   address_answers() {
     const query = new URLSearchParams(location.search);
+    // As the real program's options: a rate alone means the default output at that rate.
     const sound = query.get("sound");
     if (sound === "none") return { sound: false, rate: 0 };
-    if (sound !== "on") return null;
+    if (sound !== "on" && sound !== "default" && !(sound === null && query.has("rate"))) return null;
     const rate = Number.parseInt(query.get("rate") ?? "", 10);
     return { sound: true, rate: Number.isFinite(rate) && rate > 0 ? rate : 0 };
   },
