@@ -1,4 +1,5 @@
-// The host behind the hardware layer: the real SDL2 program or the simulated machine of the tests.
+// The host behind the hardware layer: the real SDL2 program, the simulated machine of the tests
+// and the web page.
 // The intro never sees this interface: it is outside the machine's public headers.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The adapter's state, shared by both hosts: screen memory, the DAC and its write port state,
+// The adapter's state, shared by every host: screen memory, the DAC and its write port state,
 // the current mode, and counters that tell a host whether anything visible changed.
 #pragma once
 

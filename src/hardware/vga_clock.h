@@ -1,4 +1,4 @@
-// The virtual VGA clock: the one notion of time that both hosts share.
+// The virtual VGA clock: the one notion of time that every host shares.
 //
 // The intro has no clock but the retrace flag, which it polls in tight loops. Virtual time runs in
 // microseconds and every hardware access costs a fixed amount of it; frames of mode 0x13 last
