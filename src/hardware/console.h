@@ -1,5 +1,6 @@
 // The text console as the music kit's set-up dialogue sees it: single keys in, text out.
-// The real program reads the process's terminal; tests and the simulated host script their answers.
+// The real program reads the process's terminal, the web host its page's text screen; tests and the
+// simulated host script their answers.
 #pragma once
 
 #include <string_view>

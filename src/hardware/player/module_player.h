@@ -1,5 +1,6 @@
-// The MOD replay shared by the real host's audio output and the simulated host's capture: libopenmpt
-// rendering interleaved 16-bit stereo, with the song started again from its first position at its end.
+// The MOD replay shared by the real host's audio output, the web page's and the simulated host's
+// capture: libopenmpt rendering interleaved 16-bit stereo, with the song started again from its first
+// position at its end.
 // It mixes as a PC sound card of the time did: linear interpolation between sample points, no
 // emulation of the Amiga's Paula chip.
 #pragma once
