@@ -33,7 +33,8 @@ install: build
 
 # A Debian package of the same files: $(BUILD)/tarvelox_<version>_<arch>.deb.
 package: build
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls tarvelox_*.deb
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/tarvelox_*.deb
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz
