@@ -179,7 +179,9 @@ case "$case_name" in
     "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music in the capture"
     ;;
   no_display)
-    for display in unset :424242; do
+    # DISPLAY's value, then what the message says of it.
+    for row in 'unset|is not set' '|is empty' ':424242|is :424242'; do
+      display=${row%%|*}
       if [ "$display" = unset ]; then
         env -u DISPLAY -u WAYLAND_DISPLAY "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
       else
@@ -187,7 +189,8 @@ case "$case_name" in
       fi
       [ "$status" != 0 ] || fail "DISPLAY=$display: exit status 0"
       [ "$status" -lt 128 ] || fail "DISPLAY=$display: killed by signal $((status - 128))"
-      grep -q '^tarvelox: cannot open the display (DISPLAY .*): .\+' "$work/err" || fail "DISPLAY=$display: no clear message: $(cat "$work/err")"
+      grep -qF "tarvelox: cannot open the display (DISPLAY ${row#*|}): " "$work/err" ||
+        fail "DISPLAY=$display: no clear message: $(cat "$work/err")"
     done
     ;;
   interrupt_at_setup)

@@ -77,8 +77,10 @@ int main(int argc, char** argv) {
     }
     if (!host.open_display()) {
         const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "tarvelox: cannot open the display (DISPLAY %s%s): %s\n", display ? "is " : "is not set",
-                     display ? display : "", SDL_GetError());
+        const std::string shown = display == nullptr ? "is not set"
+                                  : *display == '\0' ? "is empty"
+                                                      : std::string("is ") + display;
+        std::fprintf(stderr, "tarvelox: cannot open the display (DISPLAY %s): %s\n", shown.c_str(), SDL_GetError());
         return hw::sdl::real_host::no_display_status;
     }
     hw::install_host(host);
