@@ -183,6 +183,27 @@ describe("the address answers the set-up", () => {
   }
 });
 
+describe("an address answer not on offer: the set-up says which and asks", () => {
+  const cases = [
+    ["?sound=off", "sound="],
+    ["?sound=", "sound="],
+    ["?sound=on&rate=1234", "rate="],
+    ["?rate=abc", "rate="],
+    ["?sound=default&rate=0", "rate="],
+  ];
+  for (const [query, named] of cases) {
+    test(query, async () => {
+      const page = await browser.newPage();
+      await page.goto(address + query);
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 5), "no set-up");
+      assert.ok((await lines_of(page)).includes(`The address's ${named} is not on offer`), await lines_of(page));
+      await page.keyboard.press("0");
+      assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+      await page.close();
+    });
+  }
+});
+
 describe("without AudioWorklet (a page not served securely)", () => {
   test("the set-up says so and the intro runs without sound", async () => {
     const page = await browser.newPage();

@@ -22,10 +22,18 @@ std::string answer_keys(bool sound, std::int32_t rate) {
 
 void page_audio::setup() {
     std::string answers;
-    if (const auto given = answers_from_address())
-        answers = answer_keys(given->sound, given->rate == 0 ? default_replay_rate : given->rate);
+    std::string note;
+    // An answer not on offer is asked for here, as the real program refuses it on its command line.
+    if (const auto given = answers_from_address()) {
+        if (given->sound_refused) {
+            note = "The address's sound= is not on offer (on, default or none): choose here.";
+        } else {
+            answers = answer_keys(given->sound, given->rate == 0 ? default_replay_rate : given->rate);
+            if (answers.empty()) note = "The address's rate= is not on offer (22050, 44100 or 48000): choose here.";
+        }
+    }
     page_console con(answers);
-    choice_ = run_setup_dialogue(con, devices);
+    choice_ = run_setup_dialogue(con, devices, note);
 }
 
 void page_audio::init() {

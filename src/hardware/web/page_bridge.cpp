@@ -18,7 +18,7 @@ EM_JS(int, page_address_sound, (std::int32_t* rate), {
     const answer = tarvelox_page.address_answers();
     if (answer === null) return -1;
     HEAP32[rate >> 2] = answer.rate;
-    return answer.sound ? 1 : 0;
+    return answer.sound === null ? 2 : answer.sound ? 1 : 0;
 });
 EM_ASYNC_JS(std::uint8_t*, page_fetch, (const char* name, std::size_t* size), {
     const bytes = await tarvelox_page.fetch_file(UTF8ToString(name));
@@ -57,7 +57,7 @@ std::optional<address_answers> answers_from_address() {
     std::int32_t rate = 0;
     const int sound = page_address_sound(&rate);
     if (sound < 0) return std::nullopt;
-    return address_answers{sound == 1, rate};
+    return address_answers{sound == 1, rate, sound == 2};
 }
 
 std::optional<std::vector<std::uint8_t>> fetch_data_file(const char* name) {

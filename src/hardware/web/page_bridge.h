@@ -26,11 +26,13 @@ int wait_console_key();
 // Offers to start again and yields until the visitor asks for it.
 void wait_start_again();
 
-// The set-up's answers from the page's address: sound on (with its rate, 0 when it names none) or
-// none; empty when the address gives no answer.
+// The set-up's answers from the page's address: sound on (with its rate, 0 when it names none, -1
+// when it is not a number) or none; empty when the address gives no answer. `sound_refused` when the
+// address names a sound answer that is none of on, default and none.
 struct address_answers {
     bool sound = false;
     std::int32_t rate = 0;
+    bool sound_refused = false;
 };
 std::optional<address_answers> answers_from_address();
 

@@ -232,11 +232,14 @@ globalThis.tarvelox_page = {
   address_answers() {
     const query = new URLSearchParams(location.search);
     // As the real program's options: a rate alone means the default output at that rate.
+    // A value not on offer is reported (sound null, rate -1) so the set-up can say so as it asks.
     const sound = query.get("sound");
     if (sound === "none") return { sound: false, rate: 0 };
-    if (sound !== "on" && sound !== "default" && !(sound === null && query.has("rate"))) return null;
-    const rate = Number.parseInt(query.get("rate") ?? "", 10);
-    return { sound: true, rate: Number.isFinite(rate) && rate > 0 ? rate : 0 };
+    if (sound === null && !query.has("rate")) return null;
+    if (sound !== null && sound !== "on" && sound !== "default") return { sound: null, rate: 0 };
+    const rate_text = query.get("rate");
+    if (rate_text === null) return { sound: true, rate: 0 };
+    return { sound: true, rate: /^[1-9][0-9]{0,5}$/.test(rate_text) ? Number(rate_text) : -1 };
   },
   async fetch_file(name) {
     if (name !== data_file_name) return null;
