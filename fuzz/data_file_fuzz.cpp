@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "hardware/sim/run_intro.h"
+#include "run_intro.h"
 
 namespace {
 

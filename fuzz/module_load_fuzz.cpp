@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "hardware/player/module_player.h"
+#include "player/module_player.h"
 #include "layout.h"
 
 namespace {

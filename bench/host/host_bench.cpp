@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "hardware/hardware.h"
-#include "hardware/host.h"
-#include "hardware/sdl/real_host.h"
-#include "hardware/vga.h"
-#include "hardware/vga_clock.h"
+#include "host.h"
+#include "real_host.h"
+#include "vga.h"
+#include "vga_clock.h"
 #include "layout.h"
 
 namespace {

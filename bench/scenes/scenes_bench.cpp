@@ -7,8 +7,8 @@
 #include <string>
 
 #include "driver/data_file.h"
-#include "hardware/sim/run_intro.h"
-#include "hardware/vga_clock.h"
+#include "run_intro.h"
+#include "vga_clock.h"
 #include "text/page_script.h"
 
 namespace {

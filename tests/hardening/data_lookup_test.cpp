@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "hardware/sdl/data_lookup.h"
-#include "hardware/posix/files.h"
+#include "data_lookup.h"
+#include "posix/files.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "bad_data_cases.h"
-#include "hardware/sim/run_intro.h"
-#include "hardware/vga.h"
+#include "run_intro.h"
+#include "vga.h"
 
 namespace {
 

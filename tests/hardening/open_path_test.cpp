@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "hardware/posix/files.h"
+#include "posix/files.h"
 
 namespace {
 

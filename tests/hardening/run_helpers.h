@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hardware/scan_codes.h"
-#include "hardware/sim/sim_host.h"
+#include "sim_host.h"
 #include "support/console_texts.h"
 
 namespace hardening {

@@ -7,7 +7,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "hardware/sdl/key_table.h"
+#include "key_table.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "hardware/player/module_player.h"
+#include "player/module_player.h"
 #include "layout.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hardware/sdl/options.h"
+#include "options.h"
 
 namespace {
 

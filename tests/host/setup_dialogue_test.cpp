@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hardware/setup_dialogue.h"
+#include "setup_dialogue.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "hardware/posix/terminal_console.h"
+#include "posix/terminal_console.h"
 
 namespace {
 

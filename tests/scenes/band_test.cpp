@@ -7,7 +7,7 @@
 
 #include "display/screen.h"
 #include "effects/band.h"
-#include "hardware/vga.h"
+#include "vga.h"
 #include "scene_fixture.h"
 
 namespace {

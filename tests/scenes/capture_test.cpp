@@ -12,7 +12,7 @@
 #include "capture_folder.h"
 #include "capture_run.h"
 #include "driver/data_file.h"
-#include "hardware/vga_clock.h"
+#include "vga_clock.h"
 #include "options.h"
 #include "scene_fixture.h"
 

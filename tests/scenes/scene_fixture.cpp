@@ -7,9 +7,9 @@
 
 #include "driver/data_file.h"
 #include "driver/scenes.h"
-#include "hardware/host.h"
-#include "hardware/sim/run_intro.h"
-#include "hardware/vga.h"
+#include "host.h"
+#include "run_intro.h"
+#include "vga.h"
 #include "layout.h"
 
 namespace scenes {

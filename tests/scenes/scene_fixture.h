@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "hardware/sim/run_intro.h"
-#include "hardware/sim/sim_host.h"
+#include "run_intro.h"
+#include "sim_host.h"
 #include "support/synthetic_data_file.h"
 
 namespace scenes {

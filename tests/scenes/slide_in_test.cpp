@@ -6,8 +6,8 @@
 
 #include "display/screen.h"
 #include "effects/slide_in.h"
-#include "hardware/vga.h"
-#include "hardware/vga_clock.h"
+#include "vga.h"
+#include "vga_clock.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "capture_folder.h"
 #include "capture_run.h"
 #include "frame_timing.h"
-#include "hardware/vga_clock.h"
+#include "vga_clock.h"
 #include "options.h"
 #include "scene_fixture.h"
 #include "video_picture.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hardware/sim/sim_host.h"
+#include "sim_host.h"
 #include "layout.h"
 
 namespace test_support {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "hardware/keyboard.h"
-#include "hardware/vga_clock.h"
+#include "keyboard.h"
+#include "vga_clock.h"
 #include "support/console_texts.h"
 #include "text/page_font.h"
 #include "text/page_script.h"

@@ -11,9 +11,9 @@
 
 #include "display/screen.h"
 #include "driver/scenes.h"
-#include "hardware/host.h"
-#include "hardware/sim/run_intro.h"
-#include "hardware/vga.h"
+#include "host.h"
+#include "run_intro.h"
+#include "vga.h"
 #include "layout.h"
 #include "text/glyph_tables.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "display/screen.h"
-#include "hardware/sim/run_intro.h"
-#include "hardware/vga.h"
+#include "run_intro.h"
+#include "vga.h"
 #include "layout.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "display/screen.h"
 #include "driver/scenes.h"
-#include "hardware/keyboard.h"
-#include "hardware/sim/run_intro.h"
-#include "hardware/vga.h"
+#include "keyboard.h"
+#include "run_intro.h"
+#include "vga.h"
 #include "layout.h"
 #include "support/console_texts.h"
 #include "support/synthetic_data_file.h"

@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 
-import { controller_byte, host_keys } from "../../src/hardware/web/site/keys.js";
+import { controller_byte, host_keys } from "../../src/hosts/web/site/keys.js";
 
 test("key events become the bytes the controller's port holds", () => {
   const cases = [

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "driver/data_file.h"
-#include "hardware/player/module_player.h"
-#include "hardware/setup_dialogue.h"
-#include "hardware/sim/run_intro.h"
-#include "hardware/vga_clock.h"
+#include "player/module_player.h"
+#include "setup_dialogue.h"
+#include "run_intro.h"
+#include "vga_clock.h"
 #include "frame_timing.h"
 #include "image.h"
 #include "layout.h"

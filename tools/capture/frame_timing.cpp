@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "hardware/vga_clock.h"
+#include "vga_clock.h"
 
 namespace capture {
 

@@ -6,7 +6,7 @@
 
 #include "capture_run.h"
 #include "frame_timing.h"
-#include "hardware/vga_clock.h"
+#include "vga_clock.h"
 #include "options.h"
 #include "progress_line.h"
 

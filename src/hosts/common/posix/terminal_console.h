@@ -1,0 +1,37 @@
+// The text console on the process's own standard input and output (POSIX terminals, pipes, files).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "console.h"
+
+namespace hw {
+
+// Standard input and output of the process. A terminal is switched to unbuffered input without echo
+// for the object's lifetime; anything else (a pipe, a file, /dev/null) is read as it comes. For the
+// same lifetime an interrupt (Ctrl-C) ends the process at once: the terminal's mode put back, a line
+// break, exit status 130. One console at a time.
+class terminal_console final : public console {
+public:
+    terminal_console();
+    ~terminal_console() override;
+    terminal_console(const terminal_console&) = delete;
+    terminal_console& operator=(const terminal_console&) = delete;
+
+    int read_key() override;
+    void write(std::string_view text) override;
+
+private:
+    struct saved_mode;
+    std::unique_ptr<saved_mode> saved_;
+    struct saved_interrupt;
+    std::unique_ptr<saved_interrupt> interrupt_;
+    bool at_end_ = false;
+    // Terminals and pipes deliver bytes in bursts; they are handed out one at a time.
+    unsigned char buffer_[64] = {};
+    std::size_t next_ = 0;
+    std::size_t filled_ = 0;
+};
+
+}  // namespace hw

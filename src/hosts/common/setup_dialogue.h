@@ -1,0 +1,40 @@
+// The music kit's set-up dialogue: output device, then replay rate, one key per choice on the text
+// console. Keys outside the offered choices are ignored and there is no way to cancel; at the end of
+// input the remaining choices take their defaults, so scripts never hang.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console.h"
+
+namespace hw {
+
+inline constexpr std::array<std::int32_t, 3> replay_rates = {22050, 44100, 48000};
+inline constexpr std::int32_t default_replay_rate = 44100;
+// Devices take the keys 1..9; 0 is the silent choice.
+inline constexpr std::size_t max_listed_devices = 9;
+
+struct setup_choice {
+    std::optional<std::size_t> device;  // index into the offered devices; empty for no sound
+    std::int32_t replay_rate = default_replay_rate;
+};
+
+// `devices` are the host's output devices, the first of them the default; `note` is an optional line
+// about the sound system shown under the heading. Lists at most max_listed_devices of them.
+setup_choice run_setup_dialogue(console& con, const std::vector<std::string>& devices, std::string_view note = {});
+
+// The dialogue's questions answered beforehand, as the command line does: the device by name ("default"
+// is the first of `devices`, "none" no sound) or left open, the rate or left open; what is left open
+// takes its default. Empty when the device is not on offer, with `refusal` naming it and what is.
+std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices, const std::optional<std::string>& device,
+                                         std::optional<std::int32_t> rate, std::string& refusal);
+// One line for the console saying what the answers chose, in place of the dialogue.
+std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices);
+
+}  // namespace hw

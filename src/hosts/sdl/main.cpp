@@ -1,0 +1,89 @@
+// The real program: the intro on the SDL2 host.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_version.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "driver/scenes.h"
+#include "host.h"
+#include "options.h"
+#include "real_host.h"
+
+namespace {
+
+// Exit status of a command line the program cannot follow.
+constexpr int usage_status = 2;
+
+int refuse(const std::string& what) {
+    std::fprintf(stderr, "tarvelox: %s\n%s", what.c_str(), hw::sdl::usage_text().c_str());
+    return usage_status;
+}
+
+std::string sdl_version(const SDL_version& v) {
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+}
+
+void print_version() {
+    SDL_version linked{};
+    SDL_GetVersion(&linked);
+    SDL_version built{};
+    SDL_VERSION(&built);
+    std::printf("tarvelox %s\nSDL %s (built with %s)\nlibopenmpt %s (built with %s)\n", TARVELOX_VERSION,
+                sdl_version(linked).c_str(), sdl_version(built).c_str(),
+                openmpt::string::get("library_version").c_str(), OPENMPT_API_VERSION_STRING);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Read before anything is opened: a line the program cannot follow changes nothing.
+    const auto parsed = hw::sdl::parse_options(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    if (!parsed.error.empty()) return refuse(parsed.error);
+    const hw::sdl::options& chosen = parsed.chosen;
+    if (chosen.help) {
+        std::fputs(hw::sdl::usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (chosen.version) {
+        print_version();
+        return 0;
+    }
+    // A closed stdin would hand its number to the next file opened, the data file included, and
+    // the set-up dialogue would read from that.
+    if (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF) {
+        const int fd = ::open("/dev/null", O_RDONLY);
+        if (fd > STDIN_FILENO) {
+            ::dup2(fd, STDIN_FILENO);
+            ::close(fd);
+        }
+    }
+    // Without a session bus, SDL's D-Bus use (screen saver, input methods) makes libdbus autolaunch
+    // one: a child process, a daemon left behind and files under the home directory. An address of
+    // no known transport fails at once instead. A session bus the user has is used as it is.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // Not static: should anything call exit() (Xlib does when its server goes away), no destructor
+    // may talk to SDL from the exit handlers. The intro's own ends tear down in end_process.
+    hw::sdl::real_host host(chosen, TARVELOX_DATA_FROM_BIN);
+    // A device is on offer only if the sound system lists it: asked before the window opens.
+    if (chosen.sound || chosen.rate) {
+        if (const std::string refused = host.sound().refusal(); !refused.empty()) return refuse(refused);
+    }
+    if (!host.open_display()) {
+        const char* display = std::getenv("DISPLAY");
+        const std::string shown = display == nullptr ? "is not set"
+                                  : *display == '\0' ? "is empty"
+                                                      : std::string("is ") + display;
+        std::fprintf(stderr, "tarvelox: cannot open the display (DISPLAY %s): %s\n", shown.c_str(), SDL_GetError());
+        return hw::sdl::real_host::no_display_status;
+    }
+    hw::install_host(host);
+    hw::reset_machine();
+    driver::program_entry();
+}

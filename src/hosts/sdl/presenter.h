@@ -1,0 +1,80 @@
+// The window that shows mode 0x13: screen memory through the DAC, at the 4:3 aspect of the original
+// display (each pixel 1.2 times as tall as wide), sharp nearest-pixel scaling, letterboxed, resizable,
+// full screen on request. It presents only when the picture or the palette changed, or the window
+// asks for a redraw, and hands the rows that changed to one of three back ends (back_end.h):
+//   gpu     an accelerated SDL renderer scales a 320x200 texture; scaling is free on a real GPU.
+//   xrender an X server without a GPU (Xvfb, remote X) scales the 320x200 picture itself (RENDER,
+//           nearest): SDL's renderers would fall back on llvmpipe there, at many times the CPU and
+//           memory, and client-side scaling would send eleven times the bytes.
+//   surface our own nearest scaler writes straight into the window's frame buffer.
+// The first the machine offers is taken, in that order; TARVELOX_PRESENTER=gpu, xrender or surface
+// in the environment asks for one by name (the GPU renderer then runs on whatever GL there is).
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "back_end.h"
+#include "layout.h"
+
+namespace hw::sdl {
+
+class presenter {
+public:
+    static constexpr int default_width = 960;
+    static constexpr int default_height = 720;
+    // The environment setting that names a back end.
+    static constexpr const char* back_end_setting = "TARVELOX_PRESENTER";
+
+    presenter() = default;
+    ~presenter();
+    presenter(const presenter&) = delete;
+    presenter& operator=(const presenter&) = delete;
+
+    // Opens the window at `width` x `height`, then full screen when asked, as Alt+Enter would; false
+    // with the reason in SDL_GetError().
+    bool open(const char* title, int width = default_width, int height = default_height, bool fullscreen = false);
+    void close();
+    bool is_open() const { return window_ != nullptr; }
+    void hide();
+
+    // Shows the adapter's screen memory and DAC if either changed since the last time, or if a
+    // redraw was asked for. True when something was shown.
+    bool present_if_changed();
+    // The window was exposed or resized: draw it whole at the next present.
+    void request_redraw() { redraw_ = true; }
+    void toggle_fullscreen();
+
+    const present_timing& timing() const { return timing_; }
+    SDL_Window* window() const { return window_; }
+    // The back end's name: "gpu (<renderer>)", "xrender" or "surface".
+    const std::string& path() const { return path_; }
+
+private:
+    static view_rect letterbox(int width, int height);
+    // The back end the environment names, or the first the machine offers; false with the reason set.
+    bool open_back_end();
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<back_end> back_end_;
+    std::string path_;
+    int width_ = 0, height_ = 0;  // the drawable, as of the last redraw
+    view_rect view_{0, 0, 0, 0};
+
+    // What was last shown, to find what changed.
+    std::array<std::uint8_t, layout::screen_bytes> shown_screen_{};
+    std::array<std::uint8_t, layout::palette_bytes> shown_dac_{};
+    std::uint64_t shown_screen_generation_ = ~std::uint64_t{0};
+    std::uint64_t shown_dac_generation_ = ~std::uint64_t{0};
+    bool redraw_ = true;
+    bool drawable_ = false;
+    bool fullscreen_ = false;
+
+    present_timing timing_;
+};
+
+}  // namespace hw::sdl

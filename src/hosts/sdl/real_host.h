@@ -1,0 +1,68 @@
+// The real program's host: an SDL2 window for mode 0x13, the keyboard, SDL audio for the music kit,
+// the terminal for the console, and real time kept in step with the virtual VGA clock.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <cstdint>
+
+#include "host.h"
+#include "audio_output.h"
+#include "data_lookup.h"
+#include "options.h"
+#include "presenter.h"
+
+namespace hw::sdl {
+
+class real_host final : public host {
+public:
+    // Exit status when no display can be opened; the intro's own ways out all end with 36.
+    static constexpr int no_display_status = 1;
+
+    // `chosen` are the command line's choices (none: the intro as it always ran); `data_from_bin` is
+    // the installed data folder relative to the executable's.
+    real_host(const options& chosen, std::string data_from_bin);
+    ~real_host() override;
+
+    // Brings up SDL video; false with the reason in SDL_GetError().
+    bool open_display();
+
+    void frame_boundary(std::uint64_t frame) override;
+    void video_mode_set(std::uint8_t mode) override;
+    void console_write(const char* bytes, std::size_t count) override;
+    [[noreturn]] void end_process(int status) override;
+    std::uint8_t* allocate(std::size_t bytes) override;
+    music_device& music() override { return audio_; }
+    int open_file(const char* name) override;
+    void seek_file(int descriptor, std::uint32_t position) override;
+    std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count) override;
+    void close_file(int descriptor) override;
+
+    presenter& screen() { return presenter_; }
+    audio_output& sound() { return audio_; }
+
+private:
+    void pump_events();
+    void queue_key_byte(std::uint8_t byte);
+    void deliver_key_byte();
+    void begin_closing();
+    void keep_time(std::uint64_t frame);
+
+    presenter presenter_;
+    audio_output audio_;
+    options chosen_;
+    data_lookup data_files_;
+    // Real time of virtual time 0; moved on when the run falls behind, so it never races to catch up.
+    std::chrono::steady_clock::time_point origin_;
+    // Once the window is closed the intro is told ESC is held and runs unpaced to its end.
+    bool closing_ = false;
+    // Boundaries since the picture last changed.
+    std::uint64_t still_frames_ = 0;
+    // An Enter taken by Alt+Enter: its release is the host's too.
+    bool enter_taken_ = false;
+    // Scan-code bytes not yet shown to the intro: one each frame boundary.
+    static constexpr std::size_t max_pending_bytes = 16;
+    std::deque<std::uint8_t> pending_bytes_;
+};
+
+}  // namespace hw::sdl

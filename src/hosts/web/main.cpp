@@ -1,0 +1,44 @@
+// The intro in a page: the data file fetched once, then runs one after another, each from a fresh
+// machine, with the offer to start again after each end.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "driver/data_file.h"
+#include "driver/scenes.h"
+#include "host.h"
+#include "page_bridge.h"
+#include "page_host.h"
+
+namespace {
+
+hw::web::page_host host;
+
+}  // namespace
+
+extern "C" {
+
+// The page's key events, as the keyboard controller's byte.
+EMSCRIPTEN_KEEPALIVE void web_key_byte(int byte) { host.queue_key_byte(static_cast<std::uint8_t>(byte)); }
+
+// The AudioWorklet asks for more: `frames` stereo frames of 16-bit PCM.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* web_render_audio(int frames) {
+    return host.music().render(static_cast<std::size_t>(frames));
+}
+}
+
+int main() {
+    // A file that cannot be had is a file that is not there: the intro says what it says then.
+    if (auto bytes = hw::web::fetch_data_file(driver::data_file_name)) host.add_file(driver::data_file_name, std::move(*bytes));
+    hw::install_host(host);
+    for (;;) {
+        host.begin_run();
+        hw::reset_machine();
+        driver::reset_intro_state();
+        try {
+            driver::program_entry();
+        } catch (const hw::web::process_end&) {
+        }
+        hw::web::wait_start_again();
+    }
+}

@@ -1,0 +1,83 @@
+#include "page_audio.h"
+
+#include <algorithm>
+
+#include "page_bridge.h"
+#include "page_console.h"
+
+namespace hw::web {
+
+namespace {
+
+const std::vector<std::string> devices = {"The browser's audio output"};
+
+}  // namespace
+
+std::string answer_keys(bool sound, std::int32_t rate) {
+    if (!sound) return "0";
+    const auto at = std::find(replay_rates.begin(), replay_rates.end(), rate);
+    if (at == replay_rates.end()) return {};
+    return "1" + std::to_string(at - replay_rates.begin() + 1);
+}
+
+void page_audio::setup() {
+    std::string answers;
+    std::string note;
+    // An answer not on offer is asked for here, as the real program refuses it on its command line.
+    if (const auto given = answers_from_address()) {
+        if (given->sound_refused) {
+            note = "The address's sound= is not on offer (on, default or none): choose here.";
+        } else {
+            answers = answer_keys(given->sound, given->rate == 0 ? default_replay_rate : given->rate);
+            if (answers.empty()) note = "The address's rate= is not on offer (22050, 44100 or 48000): choose here.";
+        }
+    }
+    page_console con(answers);
+    choice_ = run_setup_dialogue(con, devices, note);
+}
+
+void page_audio::init() {
+    if (!choice_.device) return;
+    if (const std::string reason = open_audio(choice_.replay_rate); !reason.empty()) {
+        page_console con;
+        con.write("Cannot open " + devices[*choice_.device] + ": " + reason + "\nGoing on without sound.\n\n");
+        return;
+    }
+    open_ = true;
+    rate_ = choice_.replay_rate;
+}
+
+bool page_audio::load(std::span<const std::uint8_t> module) { return player_.load(module); }
+
+void page_audio::start() {
+    if (!open_) return;
+    player_.restart();
+    playing_ = true;
+    set_audio_playing(true);
+}
+
+void page_audio::stop() {
+    if (!open_) return;
+    playing_ = false;
+    set_audio_playing(false);
+}
+
+void page_audio::release() { player_.release(); }
+
+void page_audio::shut_down() {
+    if (open_) close_audio();
+    open_ = false;
+    playing_ = false;
+}
+
+const std::int16_t* page_audio::render(std::size_t frames) {
+    pcm_.resize(2 * frames);
+    if (playing_) {
+        player_.render(pcm_.data(), frames, rate_);
+    } else {
+        std::fill(pcm_.begin(), pcm_.end(), std::int16_t{0});
+    }
+    return pcm_.data();
+}
+
+}  // namespace hw::web

@@ -1,0 +1,83 @@
+#include "page_bridge.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace {
+
+// clang-format off
+EM_JS(void, page_show_graphics, (), { tarvelox_page.show_graphics(); });
+EM_JS(void, page_show_text, (), { tarvelox_page.show_text(); });
+EM_JS(void, page_put_frame, (const std::uint8_t* rgba), { tarvelox_page.put_frame(HEAPU8.subarray(rgba, rgba + 256000)); });
+EM_JS(void, page_write_text, (const char* bytes, std::size_t count), { tarvelox_page.write_text(HEAPU8.subarray(bytes, bytes + count)); });
+EM_ASYNC_JS(void, page_sleep_until, (double ms, double frame), { await tarvelox_page.sleep_until(ms, frame); });
+EM_ASYNC_JS(int, page_console_key, (), { return await tarvelox_page.console_key(); });
+EM_ASYNC_JS(void, page_start_again, (), { await tarvelox_page.start_again(); });
+EM_JS(int, page_address_sound, (std::int32_t* rate), {
+    const answer = tarvelox_page.address_answers();
+    if (answer === null) return -1;
+    HEAP32[rate >> 2] = answer.rate;
+    return answer.sound === null ? 2 : answer.sound ? 1 : 0;
+});
+EM_ASYNC_JS(std::uint8_t*, page_fetch, (const char* name, std::size_t* size), {
+    const bytes = await tarvelox_page.fetch_file(UTF8ToString(name));
+    if (bytes === null) return 0;
+    const at = _malloc(Math.max(bytes.length, 1));
+    HEAPU8.set(bytes, at);
+    HEAPU32[size >> 2] = bytes.length;
+    return at;
+});
+EM_ASYNC_JS(char*, page_open_audio, (std::int32_t rate), {
+    // The worklet's requests are answered here, inside the module, where its exports are at hand.
+    const render = frames => {
+        const at = _web_render_audio(frames) >> 1;
+        return HEAP16.slice(at, at + 2 * frames);
+    };
+    const reason = await tarvelox_page.open_audio(rate, render);
+    return reason === "" ? 0 : allocateUTF8(reason);
+});
+EM_JS(void, page_audio_playing, (bool playing), { tarvelox_page.audio_playing(playing); });
+EM_JS(void, page_close_audio, (), { tarvelox_page.close_audio(); });
+// clang-format on
+
+}  // namespace
+
+namespace hw::web {
+
+void show_graphics_screen() { page_show_graphics(); }
+void show_text_screen() { page_show_text(); }
+void put_frame(const std::uint8_t* rgba) { page_put_frame(rgba); }
+void write_text(const char* bytes, std::size_t count) { page_write_text(bytes, count); }
+void sleep_until(double ms, std::uint64_t frame) { page_sleep_until(ms, static_cast<double>(frame)); }
+int wait_console_key() { return page_console_key(); }
+void wait_start_again() { page_start_again(); }
+
+std::optional<address_answers> answers_from_address() {
+    std::int32_t rate = 0;
+    const int sound = page_address_sound(&rate);
+    if (sound < 0) return std::nullopt;
+    return address_answers{sound == 1, rate, sound == 2};
+}
+
+std::optional<std::vector<std::uint8_t>> fetch_data_file(const char* name) {
+    std::size_t size = 0;
+    std::uint8_t* bytes = page_fetch(name, &size);
+    if (bytes == nullptr) return std::nullopt;
+    std::vector<std::uint8_t> file(bytes, bytes + size);
+    std::free(bytes);
+    return file;
+}
+
+std::string open_audio(std::int32_t rate) {
+    char* reason = page_open_audio(rate);
+    if (reason == nullptr) return {};
+    std::string text = reason;
+    std::free(reason);
+    return text;
+}
+
+void set_audio_playing(bool playing) { page_audio_playing(playing); }
+void close_audio() { page_close_audio(); }
+
+}  // namespace hw::web

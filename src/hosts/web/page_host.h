@@ -1,0 +1,66 @@
+// The web host: the intro compiled to WebAssembly in a page. Mode 0x13 is a canvas, mode 3 and the
+// console a text screen of page text; the page's key events become the keyboard byte; the data file
+// is fetched once beside the page and served from memory; the music plays through an AudioWorklet.
+// The intro's own loop runs as it is and yields to the browser at frame boundaries, which are kept in
+// step with performance.now().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "memory_files.h"
+#include "page_audio.h"
+#include "layout.h"
+
+namespace hw::web {
+
+// Thrown by end_process: the run is over, the page offers to start again.
+struct process_end {
+    int status;
+};
+
+class page_host final : public host {
+public:
+    // The page's files, by name: what the intro may open.
+    void add_file(const std::string& name, std::vector<std::uint8_t> bytes);
+    // A scan-code byte from the page's key events, shown to the intro at a frame boundary.
+    void queue_key_byte(std::uint8_t byte);
+    // Before a new run: the previous run's memory, open files and pending keys are dropped.
+    void begin_run();
+
+    void frame_boundary(std::uint64_t frame) override;
+    void video_mode_set(std::uint8_t mode) override;
+    void console_write(const char* bytes, std::size_t count) override;
+    [[noreturn]] void end_process(int status) override;
+    std::uint8_t* allocate(std::size_t bytes) override;
+    page_audio& music() override { return audio_; }
+    int open_file(const char* name) override;
+    void seek_file(int descriptor, std::uint32_t position) override;
+    std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count) override;
+    void close_file(int descriptor) override;
+
+private:
+    bool present_if_changed();
+    void keep_time(std::uint64_t frame);
+
+    page_audio audio_;
+    file_bytes files_;
+    memory_files open_files_{files_};
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+
+    // performance.now() of virtual time 0; moved on when the page fell behind (a hidden tab's timers
+    // are slowed to one a second), so that it never races to catch up.
+    double origin_ms_ = 0;
+    std::uint64_t shown_screen_ = ~0ull;
+    std::uint64_t shown_dac_ = ~0ull;
+    std::uint64_t still_frames_ = 0;
+    std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * layout::screen_bytes);
+    static constexpr std::size_t max_pending_bytes = 16;
+    std::deque<std::uint8_t> pending_bytes_;
+};
+
+}  // namespace hw::web
