@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -17,18 +18,19 @@
 
 namespace hw::sdl {
 
-namespace {
+std::int64_t real_host::pacing::now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
-// Further behind than this (a stopped process, a dragged window) and real time is not caught up.
-constexpr auto max_lag = std::chrono::milliseconds(250);
-
-}  // namespace
+void real_host::pacing::sleep_until(std::int64_t due_us, std::uint64_t) {
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(due_us)));
+}
 
 real_host::real_host(const options& chosen, std::string data_from_bin)
     : chosen_(chosen),
       data_files_(posix::open_file, std::move(data_from_bin),
-                  running_executable_folder),
-      origin_(std::chrono::steady_clock::now()) {
+                  running_executable_folder) {
     audio_.answer(chosen.sound, chosen.rate);
 }
 
@@ -63,47 +65,21 @@ void real_host::frame_boundary(std::uint64_t frame) {
         return;
     }
     const bool shown = vga.mode == 0x13 && presenter_.present_if_changed();
-    still_frames_ = shown ? 0 : still_frames_ + 1;
-    // A still picture needs neither 70 wake-ups nor 70 event pumps a second: every other boundary
-    // passes at once, and keys are still read every 29 ms. The next boundary sleeps for both.
-    if (still_frames_ > 2 && frame % 2 != 0) {
-        deliver_key_byte();
-        return;
-    }
-    pump_events();
-    if (closing_) return;
-    deliver_key_byte();
-    keep_time(frame);
+    pacer_.frame_boundary(frame, shown);
 }
 
-void real_host::deliver_key_byte() {
-    if (pending_bytes_.empty()) return;
-    keyboard.last_byte = pending_bytes_.front();
-    pending_bytes_.pop_front();
-}
-
-void real_host::keep_time(std::uint64_t frame) {
-    const auto due = origin_ + std::chrono::microseconds(frame_start_us(frame));
-    const auto now = std::chrono::steady_clock::now();
-    if (now < due) {
-        std::this_thread::sleep_until(due);
-    } else if (now - due > max_lag) {
-        origin_ += now - due;
-    }
-}
-
-void real_host::pump_events() {
+bool real_host::pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_QUIT:
                 begin_closing();
-                return;
+                return false;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
                         begin_closing();
-                        return;
+                        return false;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESTORED:
@@ -122,20 +98,14 @@ void real_host::pump_events() {
                     enter_taken_ = down;
                     break;
                 }
-                if (const auto byte = controller_byte(key, down)) queue_key_byte(*byte);
+                if (const auto byte = controller_byte(key, down)) pacer_.queue_key_byte(*byte);
                 break;
             }
             default:
                 break;
         }
     }
-}
-
-void real_host::queue_key_byte(std::uint8_t byte) {
-    // Events arrive only at frame boundaries, far coarser than the controller's own; queued, every
-    // byte stands for at least a frame, so a quick tap is seen as it would be on the real machine.
-    if (pending_bytes_.size() == max_pending_bytes) pending_bytes_.pop_front();
-    pending_bytes_.push_back(byte);
+    return true;
 }
 
 void real_host::begin_closing() {
@@ -156,7 +126,7 @@ void real_host::video_mode_set(std::uint8_t mode) {
         std::exit(no_display_status);
     }
     // Real time starts now: the set-up dialogue took as long as the user liked.
-    origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(clock.now_us);
+    pacer_.start_clock(clock.now_us);
 }
 
 void real_host::console_write(const char* bytes, std::size_t count) {

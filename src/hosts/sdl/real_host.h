@@ -2,10 +2,9 @@
 // the terminal for the console, and real time kept in step with the virtual VGA clock.
 #pragma once
 
-#include <chrono>
-#include <deque>
 #include <cstdint>
 
+#include "frame_pacer.h"
 #include "host.h"
 #include "audio_output.h"
 #include "data_lookup.h"
@@ -40,29 +39,32 @@ public:
 
     presenter& screen() { return presenter_; }
     audio_output& sound() { return audio_; }
+    frame_pacer& pacer() { return pacer_; }
 
 private:
-    void pump_events();
-    void queue_key_byte(std::uint8_t byte);
-    void deliver_key_byte();
+    // The steady clock and the window's and keyboard's events, as the pacer asks for them.
+    struct pacing final : frame_pacer::host_side {
+        explicit pacing(real_host& host) : owner(host) {}
+        std::int64_t now_us() override;
+        void sleep_until(std::int64_t due_us, std::uint64_t frame) override;
+        bool poll() override { return owner.pump_events(); }
+        real_host& owner;
+    };
+
+    // The window's and the keyboard's events; false once the window is being closed.
+    bool pump_events();
     void begin_closing();
-    void keep_time(std::uint64_t frame);
 
     presenter presenter_;
     audio_output audio_;
     options chosen_;
     data_lookup data_files_;
-    // Real time of virtual time 0; moved on when the run falls behind, so it never races to catch up.
-    std::chrono::steady_clock::time_point origin_;
+    pacing pacing_{*this};
+    frame_pacer pacer_{pacing_};
     // Once the window is closed the intro is told ESC is held and runs unpaced to its end.
     bool closing_ = false;
-    // Boundaries since the picture last changed.
-    std::uint64_t still_frames_ = 0;
     // An Enter taken by Alt+Enter: its release is the host's too.
     bool enter_taken_ = false;
-    // Scan-code bytes not yet shown to the intro: one each frame boundary.
-    static constexpr std::size_t max_pending_bytes = 16;
-    std::deque<std::uint8_t> pending_bytes_;
 };
 
 }  // namespace hw::sdl

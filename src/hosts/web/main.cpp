@@ -19,7 +19,7 @@ hw::web::page_host host;
 extern "C" {
 
 // The page's key events, as the keyboard controller's byte.
-EMSCRIPTEN_KEEPALIVE void web_key_byte(int byte) { host.queue_key_byte(static_cast<std::uint8_t>(byte)); }
+EMSCRIPTEN_KEEPALIVE void web_key_byte(int byte) { host.pacer().queue_key_byte(static_cast<std::uint8_t>(byte)); }
 
 // The AudioWorklet asks for more: `frames` stereo frames of 16-bit PCM.
 EMSCRIPTEN_KEEPALIVE const std::int16_t* web_render_audio(int frames) {

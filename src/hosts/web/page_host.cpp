@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "keyboard.h"
 #include "vga.h"
 #include "vga_clock.h"
 #include "page_bridge.h"
@@ -12,39 +11,25 @@
 
 namespace hw::web {
 
-namespace {
+std::int64_t page_host::pacing::now_us() { return static_cast<std::int64_t>(emscripten_get_now() * 1000.0); }
 
-constexpr double max_lag_ms = 250;
-
-}  // namespace
+// Yields even when the time is past: the page's events and its drawing happen only then.
+void page_host::pacing::sleep_until(std::int64_t due_us, std::uint64_t frame) {
+    hw::web::sleep_until(static_cast<double>(due_us) / 1000.0, frame);
+}
 
 void page_host::add_file(const std::string& name, std::vector<std::uint8_t> bytes) { files_[name] = std::move(bytes); }
-
-void page_host::queue_key_byte(std::uint8_t byte) {
-    // Key events reach the page only while the intro yields, at frame boundaries: queued, every byte
-    // stands for at least a frame, so a tap whose press and release fall between two is still seen.
-    if (pending_bytes_.size() == max_pending_bytes) pending_bytes_.pop_front();
-    pending_bytes_.push_back(byte);
-}
 
 void page_host::begin_run() {
     blocks_.clear();
     open_files_.close_all();
-    pending_bytes_.clear();
+    pacer_.clear();
     shown_screen_ = shown_dac_ = ~0ull;
-    still_frames_ = 0;
 }
 
 void page_host::frame_boundary(std::uint64_t frame) {
     const bool shown = vga.mode == 0x13 && present_if_changed();
-    still_frames_ = shown ? 0 : still_frames_ + 1;
-    // A still picture needs no 70 wake-ups a second: every other boundary passes at once, and keys
-    // are still seen every 29 ms.
-    if (still_frames_ <= 2 || frame % 2 == 0) keep_time(frame);
-    if (!pending_bytes_.empty()) {
-        keyboard.last_byte = pending_bytes_.front();
-        pending_bytes_.pop_front();
-    }
+    pacer_.frame_boundary(frame, shown);
 }
 
 bool page_host::present_if_changed() {
@@ -63,14 +48,6 @@ bool page_host::present_if_changed() {
     return true;
 }
 
-void page_host::keep_time(std::uint64_t frame) {
-    const double due = origin_ms_ + static_cast<double>(frame_start_us(frame)) / 1000.0;
-    const double now = emscripten_get_now();
-    if (now - due > max_lag_ms) origin_ms_ += now - due;
-    // Yields even when late: the page's events and its drawing happen only then.
-    sleep_until(due, frame);
-}
-
 void page_host::video_mode_set(std::uint8_t mode) {
     if (mode != 0x13) {
         show_text_screen();
@@ -79,7 +56,7 @@ void page_host::video_mode_set(std::uint8_t mode) {
     show_graphics_screen();
     shown_screen_ = shown_dac_ = ~0ull;
     // Real time starts now: the set-up took as long as the visitor liked.
-    origin_ms_ = emscripten_get_now() - static_cast<double>(clock.now_us) / 1000.0;
+    pacer_.start_clock(clock.now_us);
 }
 
 void page_host::console_write(const char* bytes, std::size_t count) { write_text(bytes, count); }

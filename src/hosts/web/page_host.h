@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frame_pacer.h"
 #include "host.h"
 #include "memory_files.h"
 #include "page_audio.h"
@@ -27,8 +27,8 @@ class page_host final : public host {
 public:
     // The page's files, by name: what the intro may open.
     void add_file(const std::string& name, std::vector<std::uint8_t> bytes);
-    // A scan-code byte from the page's key events, shown to the intro at a frame boundary.
-    void queue_key_byte(std::uint8_t byte);
+    // Key bytes from the page's events, the pause.
+    frame_pacer& pacer() { return pacer_; }
     // Before a new run: the previous run's memory, open files and pending keys are dropped.
     void begin_run();
 
@@ -45,22 +45,22 @@ public:
 
 private:
     bool present_if_changed();
-    void keep_time(std::uint64_t frame);
 
     page_audio audio_;
     file_bytes files_;
     memory_files open_files_{files_};
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
 
-    // performance.now() of virtual time 0; moved on when the page fell behind (a hidden tab's timers
-    // are slowed to one a second), so that it never races to catch up.
-    double origin_ms_ = 0;
+    // performance.now() and the page's yield; the page's events arrive while it yields.
+    struct pacing final : frame_pacer::host_side {
+        std::int64_t now_us() override;
+        void sleep_until(std::int64_t due_us, std::uint64_t frame) override;
+    };
+    pacing pacing_;
+    frame_pacer pacer_{pacing_};
     std::uint64_t shown_screen_ = ~0ull;
     std::uint64_t shown_dac_ = ~0ull;
-    std::uint64_t still_frames_ = 0;
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * layout::screen_bytes);
-    static constexpr std::size_t max_pending_bytes = 16;
-    std::deque<std::uint8_t> pending_bytes_;
 };
 
 }  // namespace hw::web
