@@ -6,76 +6,100 @@ BUILD_WEB  ?= build-web
 JOBS       ?= $(shell nproc)
 # WERROR=ON turns every compiler warning into an error (CI builds so).
 WERROR     ?= OFF
-# cmake's own progress is left out; its warnings (a library missing, tests left out) are shown.
+# cmake's own progress (its stdout) is left out; its warnings and errors (stderr) are shown.
 CMAKE_CONFIGURE = cmake --log-level=NOTICE -DTARVELOX_WERROR=$(WERROR)
 PREFIX     ?= /usr/local
+# The nested makes under cmake --build would name every folder they enter and leave.
+MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build run install package check test test-asan test-web fuzz-ci bench docs web web-run clean
+# The Debian packages come in sets (scripts/install-deps): run for building and starting the intro,
+# one set for each further kind of work. Each target asks for the sets it needs, before its build.
+DEPS_SETS  = run test web package video
+DEPS       = $(addprefix deps-,$(DEPS_SETS))
+# The suites link GoogleTest and FFmpeg's libraries and build the package.
+TEST_DEPS  = deps-test deps-video deps-package
+
+.PHONY: all deps $(DEPS) configure build run install package capture check test test-asan test-web \
+	fuzz-ci bench docs web web-run clean
 
 all: build
 
-deps:
-	@scripts/install-deps
+deps: deps-run
 
-configure: deps
-	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$(DEPS): deps-%:
+	@scripts/install-deps $*
+
+configure: deps-run
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# 36 is the intro's normal end (ESC, the window closed): make run ends quietly on it, and on any
+# other status fails, saying which.
 run: build
-	@cd $(BUILD) && ./tarvelox
+	@cd $(BUILD) && ./tarvelox; status=$$?; \
+	if [ $$status -ne 36 ]; then \
+		echo "make run: tarvelox ended with status $$status (its normal end is 36)" >&2; exit $$status; \
+	fi
 
-# The program, its data file, desktop entry, icons, metainfo and manual page under PREFIX; DESTDIR,
-# when set, is put before every path (a staging root).
+# The program, stripped as the package has it, its data file, desktop entry, icons, metainfo and
+# manual page under PREFIX; DESTDIR, when set, is put before every path (a staging root).
 install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# A Debian package of the same files: $(BUILD)/tarvelox_<version>_<arch>.deb.
-package: build
-	@cd $(BUILD) && cpack -G DEB >/dev/null
+# A Debian package of the same files: $(BUILD)/tarvelox_<version>_<arch>.deb. CPack's progress
+# report is left out, anything else it says is shown.
+package: deps-package build
+	@cd $(BUILD) && { cpack -G DEB >/dev/null 2>cpack.log; status=$$?; \
+		grep -v 'Generating dependency list' cpack.log >&2; exit $$status; }
 	@ls $(BUILD)/tarvelox_*.deb
+
+# The capture tool, $(BUILD)/tarvelox-capture (frames, music and videos of the intro).
+capture: deps-video build
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz
 # targets' regression over their corpus, then the web site in headless Chromium.
 check: test test-asan fuzz-ci test-web
 
+# ctest shows its progress on one line in a terminal, and the output of a test that fails.
+CTEST = ctest --output-on-failure --progress --no-tests=error
 # The end-to-end tests keep time with the wall clock: they run after the rest, a few at a time, so a
 # busy machine does not crowd them.
 E2E_JOBS ?= 3
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
-	@cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS) -L e2e
+test: $(TEST_DEPS) build
+	@cd $(BUILD) && $(CTEST) -j $(JOBS) -LE e2e
+	@cd $(BUILD) && $(CTEST) -j $(E2E_JOBS) -L e2e
 
-test-asan: deps
-	@$(CMAKE_CONFIGURE) -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELOX_SANITIZE=ON
+test-asan: deps-run $(TEST_DEPS)
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELOX_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) -LE e2e
+		$(CTEST) -j $(JOBS) -LE e2e
 
-fuzz-ci: deps
+fuzz-ci: deps-run deps-test
 	@BUILD_FUZZ=$(BUILD_FUZZ) fuzz/run --ci
 
-bench: build web node_modules/.package-lock.json
+bench: $(TEST_DEPS) build web node_modules/.package-lock.json
 	@bench/run-all $(BUILD) $(BUILD_WEB)
 
 # The web host: a static site in $(BUILD_WEB)/site (index.html, the .js, the .wasm, tarvelox.dat)
 # that any static web server can host. libopenmpt for the web is built once into $(BUILD_WEB).
-web: deps
-	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+web: deps-run deps-web
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target data_file
 	@JOBS=$(JOBS) scripts/build-libopenmpt-wasm $(BUILD_WEB)/libopenmpt
 	@NODE_PATH=/usr/share/nodejs emcmake $(CMAKE_CONFIGURE) -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DTARVELOX_OPENMPT_WASM=$(abspath $(BUILD_WEB))/libopenmpt \
-		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat
+		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
 
 # The browser driver for the web tests and benchmark, as the lockfile pins it.
-node_modules/.package-lock.json: package.json package-lock.json
+node_modules/.package-lock.json: package.json package-lock.json | deps-test
 	@npm ci --no-audit --no-fund --loglevel=error
 
-test-web: web node_modules/.package-lock.json
+test-web: deps-test web node_modules/.package-lock.json
 	@node tests/web/keys_test.mjs
 	@node tests/web/browser_test.mjs $(BUILD_WEB)/site
 
@@ -85,7 +109,7 @@ web-run: web
 
 # Remakes the pictures in docs/: the data file previews, frames captured from the intro, the
 # sample video and the web page in headless Chromium.
-docs: build web node_modules/.package-lock.json
+docs: $(TEST_DEPS) build web node_modules/.package-lock.json
 	@cmake --build $(BUILD) --target previews docs_frames docs_video
 	@scripts/web-screenshot.mjs $(BUILD_WEB)/site docs/web-page.png
 
