@@ -1,6 +1,9 @@
 // The fonts on the built font sheet, cut out exactly where the intro's glyph tables look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "built_assets.h"
 #include "layout.h"
 #include "text/glyph_tables.h"
@@ -36,6 +39,9 @@ TEST(font_sheet, has_ink_only_inside_glyph_cells) {
         }
 }
 
+// A glyph's ink spans its cell, so that the proportional pen spaces letters evenly; the quote mark
+// and the square ornament keep a margin on both sides instead (a closing quote must not touch what
+// follows it, the square sits as a bullet), the same on each side within a pixel.
 TEST(font_sheet, page_glyphs_have_ink_across_their_cell_width) {
     for (std::size_t i = 0; i < page_glyphs; ++i) {
         int width = text::page_glyph_right[i] - text::page_glyph_left[i] + 1;
@@ -47,7 +53,13 @@ TEST(font_sheet, page_glyphs_have_ink_across_their_cell_width) {
                     last = std::max(last, c);
                 }
             }
-        EXPECT_GE(last - first + 1, width - 1) << "glyph " << int(text::page_character_set[i]);
+        const int ch = text::page_character_set[i];
+        if (ch == '"' || ch == 254) {
+            EXPECT_GE(first, 1) << "glyph " << ch;
+            EXPECT_LE(std::abs(first - (width - 1 - last)), 1) << "glyph " << ch;
+        } else {
+            EXPECT_GE(last - first + 1, width - 1) << "glyph " << ch;
+        }
     }
 }
 
