@@ -36,24 +36,22 @@ std::vector<bad_data_case> bad_data_cases() {
 
     using enum outcome;
     return {
-        {"no_file", file_kind::absent, {}, corrupted},
-        {"empty_file", file_kind::regular, {}, corrupted},
-        {"directory", file_kind::directory, {}, corrupted},
-        {"unreadable", file_kind::unreadable, whole, corrupted},
-        // The header ends with the tag at 1080..1083: without it the player finds no module.
-        {"cut_in_module_header", file_kind::regular, cut(whole, 1000), corrupted},
-        // Past the tag the player takes what is there: missing pattern rows and sample bytes are silent.
-        {"cut_in_module_patterns", file_kind::regular, cut(whole, 1500), runs_silent},
-        {"cut_in_module_samples", file_kind::regular, cut(whole, module_bytes - 32), runs},
-        {"cut_after_module", file_kind::regular, cut(whole, 20000), runs},
-        {"cut_in_title_picture", file_kind::regular, cut(whole, layout::title_picture_offset + 32000), runs},
-        {"cut_in_title_palette", file_kind::regular, cut(whole, layout::title_palette_offset + 100), runs},
+        {"no_file", file_kind::absent, {}, cut_short},
+        {"empty_file", file_kind::regular, {}, cut_short},
+        {"directory", file_kind::directory, {}, cut_short},
+        {"unreadable", file_kind::unreadable, whole, cut_short},
+        // Any file shorter than the layout is refused before the mode switch, wherever it ends.
+        {"cut_in_module_header", file_kind::regular, cut(whole, 1000), cut_short},
+        {"cut_in_module_samples", file_kind::regular, cut(whole, module_bytes - 32), cut_short},
+        {"cut_after_module", file_kind::regular, cut(whole, 20000), cut_short},
+        {"cut_in_title_picture", file_kind::regular, cut(whole, layout::title_picture_offset + 32000), cut_short},
+        {"cut_in_title_palette", file_kind::regular, cut(whole, layout::title_palette_offset + 100), cut_short},
         {"cut_in_background_picture", file_kind::regular, cut(whole, layout::background_picture_offset + 32000),
-         runs},
+         cut_short},
         {"cut_in_background_palette", file_kind::regular, cut(whole, layout::background_palette_offset + 100),
-         runs},
-        {"cut_in_font_sheet", file_kind::regular, cut(whole, layout::font_sheet_offset + 32000), runs},
-        {"one_byte_short", file_kind::regular, cut(whole, layout::data_file_bytes - 1), runs},
+         cut_short},
+        {"cut_in_font_sheet", file_kind::regular, cut(whole, layout::font_sheet_offset + 32000), cut_short},
+        {"one_byte_short", file_kind::regular, cut(whole, layout::data_file_bytes - 1), cut_short},
         {"longer_than_complete", file_kind::regular, longer, runs},
         {"garbage_module", file_kind::regular, with_module(whole, garbage), corrupted},
         {"zeroed_module", file_kind::regular, with_module(whole, {}), corrupted},
@@ -67,7 +65,7 @@ const char* outcome_name(outcome o) {
     switch (o) {
         case outcome::corrupted: return "corrupted";
         case outcome::runs: return "runs";
-        case outcome::runs_silent: return "runs_silent";
+        case outcome::cut_short: return "cut_short";
     }
     return "runs";
 }

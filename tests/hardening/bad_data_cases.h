@@ -12,9 +12,9 @@ namespace hardening {
 enum class file_kind { absent, regular, directory, unreadable };
 
 enum class outcome {
-    corrupted,  // "Data file corrupted ! " straight after the mode switch
-    runs,       // title, pictures, pages with music, until ESC; short reads keep what destinations held
-    runs_silent // the same, but the module keeps no sample bytes: the music plays silence
+    cut_short,  // no file, or shorter than the layout: "Data file corrupted ! " before the mode switch
+    corrupted,  // the whole layout, but no module in it: the same text straight after the mode switch
+    runs        // title, pictures, pages with music, until ESC
 };
 
 struct bad_data_case {

@@ -1,6 +1,6 @@
 // Damaged data files on the simulated host: every regular-file case of the table runs to its
 // outcome, with the exact console text, status 36, no hang, and every destination holding exactly
-// the file's bytes up to the cut and what it held before past it.
+// the file's bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,22 +84,29 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
         EXPECT_EQ(r.status, 36);
         ASSERT_EQ(host.files.size(), 1u);
         EXPECT_EQ(host.files.begin()->second, c.bytes) << "the data file changed";
-        ASSERT_EQ(host.modes.size(), 2u);
         EXPECT_EQ(host.modes.back().mode, 3);
 
+        if (c.expected == outcome::cut_short) {
+            EXPECT_EQ(host.console, module_failure_text);
+            EXPECT_EQ(host.modes.size(), 1u) << "the window opened";
+            EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init"}));
+            EXPECT_EQ(host.opens, 1);
+            EXPECT_TRUE(host.dac_writes.empty());
+            continue;
+        }
+        ASSERT_EQ(host.modes.size(), 2u);
         if (c.expected == outcome::corrupted) {
             EXPECT_EQ(host.console, module_failure_text);
             EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init", "load"}));
-            EXPECT_EQ(host.opens, 1);
+            EXPECT_EQ(host.opens, 2);
             EXPECT_TRUE(host.dac_writes.empty()) << "the error way out neither fades nor shows anything";
             continue;
         }
 
-        // A silent module still starts and stops: only the real program's sound tells them apart.
         EXPECT_EQ(host.console, end_text);
         EXPECT_EQ(music_names(host),
                   (std::vector<std::string>{"setup", "init", "load", "start", "stop", "release"}));
-        EXPECT_EQ(host.opens, 4);
+        EXPECT_EQ(host.opens, 5);
         const auto& f = c.bytes;
         const std::size_t module_read = std::min<std::size_t>(f.size(), layout::module_region_bytes);
         EXPECT_EQ(r.module, std::vector<std::uint8_t>(f.begin(), f.begin() + module_read));

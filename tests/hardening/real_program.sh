@@ -90,12 +90,7 @@ run_case() {
   (cd "$dir" && printf '' | exec "${as_user[@]}" env DISPLAY="$display" SDL_AUDIODRIVER=disk \
       SDL_DISKAUDIOFILE="$sound/sound.raw" "$work/bin/tarvelox" >"$sound/out" 2>"$sound/err") &
   local pid=$!
-  if [ "$expected" = runs_silent ]; then
-    # Nothing to hear: ESC at 15 s lands in the first page's hold (title ~9 s, set-up ~2 s).
-    sleep 15
-    press_escape "$display" || true
-    wait_status "$pid" 20
-  elif [ "$expected" = runs ]; then
+  if [ "$expected" = runs ]; then
     for _ in $(seq 600); do
       has_sound "$sound/sound.raw" && break
       kill -0 "$pid" 2>/dev/null || break
@@ -116,13 +111,11 @@ run_case() {
   local result=ok
   if [ "$status" != 36 ]; then
     result="status $status, not 36"
-  elif [ "$expected" != corrupted ] && ! ends_with "$sound/out" "$end_text"; then
+  elif [ "$expected" = runs ] && ! ends_with "$sound/out" "$end_text"; then
     result="stdout does not end with the end text"
-  elif [ "$expected" = runs_silent ] && { [ ! -s "$sound/sound.raw" ] || has_sound "$sound/sound.raw"; }; then
-    result="the device was not fed silence"
-  elif [ "$expected" = corrupted ] && ! ends_with "$sound/out" "$module_failure_text"; then
+  elif [ "$expected" != runs ] && ! ends_with "$sound/out" "$module_failure_text"; then
     result="stdout does not end with \"$module_failure_text\""
-  elif [ "$expected" = corrupted ] && grep -q 'Hohoo!' "$sound/out"; then
+  elif [ "$expected" != runs ] && grep -q 'Hohoo!' "$sound/out"; then
     result="the end text follows the error message"
   elif [ "$(snapshot "$dir")" != "$before" ]; then
     result="the run changed its directory"
@@ -183,9 +176,10 @@ case "$case_name" in
     calls() { sed -E 's/^[0-9]+ +//' "$work/trace"; }
     opens=$(calls | grep -F "\"$data_path\"" | grep -E '^open(at|at2)?\(' || true)
     echo "$opens"
-    [ "$(grep -c . <<<"$opens")" = 4 ] || fail "$data_path opened $(grep -c . <<<"$opens") times, not 4"
+    # The length check, the module, the title, the background and the font sheet.
+    [ "$(grep -c . <<<"$opens")" = 5 ] || fail "$data_path opened $(grep -c . <<<"$opens") times, not 5"
     ! grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND| = -1' <<<"$opens" || fail "tarvelox.dat opened other than for reading"
-    named=4
+    named=5
     if [ "$case_name" = syscalls_installed ]; then
       # The one look into the current folder: an open that finds nothing and the check that nothing
       # is there, before the installed folder. The found file serves the rest of the run.
@@ -194,7 +188,7 @@ case "$case_name" in
       grep -qE '^open(at)?\(.*"tarvelox.dat", O_RDONLY.* += -1 ENOENT' <<<"$here" || fail "no failed open in the current folder"
       grep -qE '^(access|faccessat2?)\(.*"tarvelox.dat", F_OK\) += -1 ENOENT' <<<"$here" || fail "no check of the current folder"
       [ "$(grep -c . <<<"$here")" = 2 ] || fail "the current folder was asked more than once: $here"
-      named=6
+      named=7
     fi
     [ "$(calls | grep -c 'tarvelox\.dat')" = "$named" ] || fail "tarvelox.dat named in other calls: $(calls | grep 'tarvelox\.dat')"
     # Device nodes (the null device, a GPU) may be opened read-write; no file is.

@@ -1,5 +1,5 @@
-// The frame of a run on the simulated machine: its order, the title, holding a screen and the
-// three ways out with their exact console bytes and status.
+// The frame of a run on the simulated machine: its order, the title, holding a screen, the data
+// file's length check and the three ways out with their exact console bytes and status.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,13 +41,16 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
         int failing_allocation;
         std::string console;
         std::vector<std::string> music;
+        std::vector<int> modes;
     };
     const std::vector<std::string> set_up = {"setup", "init", "load"};
+    const std::vector<int> both = {0x13, 3};
     const row rows[] = {
-        {"no data file", false, 0, module_failure_text, {"setup", "init"}},
-        {"first allocation fails", true, 1, memory_failure_text, set_up},
-        {"second allocation fails", true, 2, memory_failure_text, set_up},
-        {"third allocation fails", true, 3, memory_failure_text, set_up},
+        // A missing file is found out before the mode switch.
+        {"no data file", false, 0, module_failure_text, {"setup", "init"}, {3}},
+        {"first allocation fails", true, 1, memory_failure_text, set_up, both},
+        {"second allocation fails", true, 2, memory_failure_text, set_up, both},
+        {"third allocation fails", true, 3, memory_failure_text, set_up, both},
     };
     for (const row& r : rows) {
         sim::sim_host host;
@@ -55,7 +58,7 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
         if (r.failing_allocation != 0) host.failing_allocations.insert(r.failing_allocation);
         EXPECT_EQ(sim::run_intro(host), 36) << r.what;
         EXPECT_EQ(host.console, r.console) << r.what;
-        EXPECT_EQ(mode_list(host), (std::vector<int>{0x13, 3})) << r.what;
+        EXPECT_EQ(mode_list(host), r.modes) << r.what;
         EXPECT_EQ(music_names(host), r.music) << r.what;
     }
 }
@@ -69,8 +72,9 @@ TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
     ASSERT_FALSE(host.dac_writes.empty());
     const auto& last = host.dac_writes.back().bytes;
     EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](auto v) { return v == 63; }));
-    // Only the module load and the title picture opened the file: the buffers came first.
-    EXPECT_EQ(host.opens, 2);
+    // Only the length check, the module load and the title picture opened the file: the buffers
+    // came first.
+    EXPECT_EQ(host.opens, 3);
 }
 
 TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_without_stopping_music) {
@@ -81,7 +85,7 @@ TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_witho
     EXPECT_EQ(host.console, end_text);
     EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init", "load", "release"}));
     EXPECT_EQ(mode_list(host), (std::vector<int>{0x13, 3}));
-    EXPECT_EQ(host.opens, 2);
+    EXPECT_EQ(host.opens, 3);
     // The fade-in ran to its end before the key was seen, then everything faded to black.
     const auto& last = host.dac_writes.back().bytes;
     EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](auto v) { return v == 0; }));
@@ -90,7 +94,7 @@ TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_witho
 }
 
 TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data_file) {
-    for (int failing_open : {2, 3, 4}) {
+    for (int failing_open : {3, 4, 5}) {
         sim::sim_host host;
         host.files["tarvelox.dat"] = test_support::data_file();
         host.failing_opens.insert(failing_open);
@@ -101,7 +105,7 @@ TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data
     }
 }
 
-TEST(start_up, opens_the_file_four_times_and_holds_the_title_for_about_eight_seconds) {
+TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_seconds) {
     sim::sim_host host;
     host.files["tarvelox.dat"] = test_support::data_file();
     std::uint64_t white_frame = 0;
@@ -110,8 +114,9 @@ TEST(start_up, opens_the_file_four_times_and_holds_the_title_for_about_eight_sec
     };
     host.frame_limit = 1200;
     EXPECT_THROW(sim::run_intro(host), sim::frame_limit_reached);
-    EXPECT_EQ(host.opens, 4);
-    EXPECT_EQ(host.opened_names, std::vector<std::string>(4, "tarvelox.dat"));
+    // The length check, the module, the title, the background, the font sheet.
+    EXPECT_EQ(host.opens, 5);
+    EXPECT_EQ(host.opened_names, std::vector<std::string>(5, "tarvelox.dat"));
     // 64 frames of fade-in, the hold, 64 frames to white.
     const double seconds = static_cast<double>(white_frame) / 70.086;
     EXPECT_GT(seconds, 6.0 + 1.8);
@@ -155,40 +160,42 @@ TEST_F(holding, a_released_key_and_a_space_before_the_pages_do_not_act) {
     EXPECT_EQ(host.scan_reads, 2240u);
 }
 
-TEST(data_file, short_files_leave_the_rest_of_each_destination_as_it_was) {
+TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a_longer_one_reads_whole) {
     struct row {
         const char* what;
         std::size_t size;
-        bool title_complete, background_complete, font_complete;
+        bool whole;
     };
     const row rows[] = {
-        {"complete", layout::data_file_bytes, true, true, true},
-        {"longer than complete", layout::data_file_bytes + 5000, true, true, true},
-        {"cut inside the font sheet", layout::font_sheet_offset + 100, true, true, false},
-        {"cut inside the background", layout::background_picture_offset + 10, true, false, false},
-        {"cut inside the title", layout::title_picture_offset + 320, false, false, false},
+        {"complete", layout::data_file_bytes, true},
+        {"longer than complete", layout::data_file_bytes + 5000, true},
+        {"one byte short", layout::data_file_bytes - 1, false},
+        {"cut inside the font sheet", layout::font_sheet_offset + 100, false},
+        {"cut inside the background", layout::background_picture_offset + 10, false},
+        {"cut inside the title", layout::title_picture_offset + 320, false},
+        {"cut inside the module", 2000, false},
+        {"empty", 0, false},
     };
     const auto reference = test_support::data_file();
     for (const row& r : rows) {
         sim::sim_host host;
         host.files["tarvelox.dat"] = test_support::data_file(r.size);
         host.frame_limit = 1000;  // into the main scene's first fade
+        if (!r.whole) {
+            EXPECT_EQ(sim::run_intro(host), 36) << r.what;
+            EXPECT_EQ(host.console, module_failure_text) << r.what;
+            EXPECT_EQ(mode_list(host), std::vector<int>{3}) << r.what;
+            EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init"})) << r.what;
+            EXPECT_EQ(host.opens, 1) << r.what;
+            EXPECT_TRUE(host.dac_writes.empty()) << r.what;
+            continue;
+        }
         EXPECT_THROW(sim::run_intro(host), sim::frame_limit_reached) << r.what;
         const auto& d = display::display;
         const auto* bg = reference.data() + layout::background_picture_offset;
         const auto* font = reference.data() + layout::font_sheet_offset;
-        EXPECT_EQ(std::equal(bg, bg + layout::picture_bytes, d.background), r.background_complete) << r.what;
-        EXPECT_EQ(std::equal(font, font + layout::picture_bytes, d.font_sheet), r.font_complete) << r.what;
-        // Past the end of the file a fresh buffer keeps what it held and the palette its zeros.
-        if (!r.background_complete) {
-            EXPECT_EQ(d.background[layout::picture_bytes - 1], 0xCC) << r.what;
-            EXPECT_EQ(d.background_palette[layout::palette_bytes - 1], 0) << r.what;
-        }
-        if (!r.title_complete) {
-            EXPECT_TRUE(std::all_of(d.background_palette.begin(), d.background_palette.end(),
-                                    [](auto v) { return v == 0; }))
-                << r.what;
-        }
+        EXPECT_TRUE(std::equal(bg, bg + layout::picture_bytes, d.background)) << r.what;
+        EXPECT_TRUE(std::equal(font, font + layout::picture_bytes, d.font_sheet)) << r.what;
     }
 }
 

@@ -249,6 +249,7 @@ describe("a damaged data file ends as the intro does", () => {
     ["missing", null],
     ["empty", new Uint8Array(0)],
     ["cut after 1000 bytes", data.subarray(0, 1000)],
+    ["one byte short", data.subarray(0, data.length - 1)],
   ];
   for (const [name, bytes] of cases) {
     test(name, async () => {

@@ -14,13 +14,24 @@ data_file_state data_file;
 
 namespace {
 
-// The intro tests only the module load; an open that fails after that one succeeded means the file
-// went away or changed under us, and reading from no file would show garbage as if it were art.
+// An open that fails after the first one succeeded means the file went away or changed under us,
+// and reading from no file would show garbage as if it were art.
 void open_data_file() {
     if (hw::dos_open_read(data_file_name, &data_file.handle)) ways_out::error_exit(ways_out::module_failure_message);
 }
 
 }  // namespace
+
+// A file shorter than the layout would leave the end of a picture or a palette as whatever its
+// destination held, shown as if it were art: its last byte must be there before the mode switch.
+void check_data_file() {
+    open_data_file();
+    hw::dos_seek(data_file.handle, layout::data_file_bytes - 1);
+    std::uint8_t last = 0;
+    const std::uint16_t read = hw::dos_read(data_file.handle, &last, 1);
+    hw::dos_close(data_file.handle);
+    if (read != 1) ways_out::error_exit(ways_out::module_failure_message);
+}
 
 void load_title_picture() {
     open_data_file();

@@ -18,6 +18,8 @@ struct data_file_state {
 
 extern data_file_state data_file;
 
+// Ends the run with "Data file corrupted ! " unless the file opens and holds the whole layout.
+void check_data_file();
 void load_title_picture();
 void load_pictures();
 // DOS allocation: returns the failure flag, and the block on success.

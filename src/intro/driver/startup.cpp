@@ -21,6 +21,7 @@ void program_entry() {
     hw::dos_resize_memory(program_paragraphs);
     hw::music_setup();
     hw::music_init();
+    check_data_file();
     display::set_graphics_mode();
     if (hw::music_load(data_file_name, layout::module_region_bytes))
         ways_out::error_exit(ways_out::module_failure_message);
