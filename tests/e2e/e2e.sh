@@ -4,8 +4,8 @@
 #   e2e.sh <case> <tarvelox binary> <tarvelox.dat> <e2e_tool>
 # Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
 # no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window, options,
-# answered. The title_on_ cases name the presenter's back end (the GPU renderer runs on Mesa's
-# software GL in Xvfb).
+# answered, display_gone, signals_at_setup, signals_in_window, sound_device_gone. The title_on_ cases
+# name the presenter's back end (the GPU renderer runs on Mesa's software GL in Xvfb).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
@@ -182,13 +182,15 @@ case "$case_name" in
     # DISPLAY's value, then what the message says of it.
     for row in 'unset|is not set' '|is empty' ':424242|is :424242'; do
       display=${row%%|*}
+      # No session folder either, as in a bare container: the libraries must not speak for us.
       if [ "$display" = unset ]; then
-        env -u DISPLAY -u WAYLAND_DISPLAY "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
+        env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
       else
-        env -u WAYLAND_DISPLAY DISPLAY="$display" "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
+        env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY="$display" "$binary" </dev/null >"$work/out" 2>"$work/err" &&
+          status=0 || status=$?
       fi
-      [ "$status" != 0 ] || fail "DISPLAY=$display: exit status 0"
-      [ "$status" -lt 128 ] || fail "DISPLAY=$display: killed by signal $((status - 128))"
+      [ "$status" = 1 ] || fail "DISPLAY=$display: exit status $status, not 1"
+      [ "$(grep -c . "$work/err")" = 1 ] || fail "DISPLAY=$display: not one line on stderr: $(cat "$work/err")"
       grep -qF "tarvelox: cannot open the display (DISPLAY ${row#*|}): " "$work/err" ||
         fail "DISPLAY=$display: no clear message: $(cat "$work/err")"
     done
@@ -248,8 +250,12 @@ case "$case_name" in
       ! grep -E '^[0-9]+ +(connect|socket)\(' "$work/trace" || fail "${arguments[*]}: a connection was made"
       ! grep -q 'tarvelox\.dat' "$work/trace" || fail "${arguments[*]}: the data file was looked for"
     done
-    "$binary" --help >"$work/out" 2>"$work/err" || fail "--help: status $?"
-    [ "$(head -n1 "$work/out")" = "usage: tarvelox [OPTION]..." ] && [ ! -s "$work/err" ] || fail "--help: usage not on stdout"
+    for help in --help -h; do
+      "$binary" "$help" >"$work/out" 2>"$work/err" || fail "$help: status $?"
+      [ "$(head -n1 "$work/out")" = "usage: tarvelox [OPTION]..." ] && [ ! -s "$work/err" ] || fail "$help: usage not on stdout"
+      grep -q '^Keys:$' "$work/out" && grep -q '^  ESC ' "$work/out" && grep -q '^  SPACE ' "$work/out" ||
+        fail "$help: the keys are not listed"
+    done
     "$binary" --version >"$work/out" || fail "--version: status $?"
     grep -qE '^tarvelox [0-9]+\.[0-9]+\.[0-9]+$' "$work/out" || fail "--version: no version: $(cat "$work/out")"
     grep -qE '^SDL [0-9.]+ ' "$work/out" && grep -qE '^libopenmpt [0-9.]+' "$work/out" ||
@@ -276,6 +282,86 @@ case "$case_name" in
     "$tool" screen "$work/full.ppm" "$data" || fail "the title is wrong with --fullscreen"
     escape_to_the_end
     grep -q $'^Sound: none$' "$work/out" || fail "no sound was not reported"
+    ! grep -q '^Sound system' "$work/out" || fail "the sound system was named though no sound was asked for"
+    ;;
+  display_gone)
+    # The X server ends under the running intro (each back end): one line of ours on the terminal,
+    # status 1 within a second, the terminal as it was.
+    for presenter in gpu xrender surface; do
+      x_here
+      mkdir -p "$work/run" && ln -sfn "$data" "$work/run/tarvelox.dat"
+      (cd "$work/run" && TARVELOX_PRESENTER=$presenter SDL_AUDIODRIVER=dummy \
+         "$pty_run" "$work/out" 'expect=Your choice: ' send=0 \
+           "run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null" "run=sleep 1" \
+           "run=kill $(cat "$work/xvfb.pid")" -- "$binary" >"$work/report") || fail "$presenter: pty_run: $(cat "$work/report")"
+      grep -qx 'exit 1' "$work/report" || fail "$presenter: ended with $(head -n1 "$work/report"), not exit 1"
+      took=$(sed -n 's/^ended after \([0-9]*\) ms$/\1/p' "$work/report")
+      [ "$took" -lt 1000 ] || fail "$presenter: ended $took ms after the server"
+      grep -qx 'terminal restored' "$work/report" || fail "$presenter: the terminal's mode was not put back"
+      tail -n1 "$work/out" | grep -qE $'^tarvelox: the display :[0-9]+ went away\r?$' ||
+        fail "$presenter: the last line is not ours: $(tail -n1 "$work/out")"
+      ! grep -q 'X connection' "$work/out" || fail "$presenter: Xlib's own message too"
+      rm -f "$work/display"
+    done
+    ;;
+  signals_at_setup)
+    # A hang-up or SIGTERM while the set-up waits for its answer ends the program there, as Ctrl-C
+    # does: the terminal's mode put back, the shell's mark of the signal, no window.
+    x_here
+    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
+    for row in HUP:129 TERM:143; do
+      (cd "$work/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+         "$pty_run" "$work/out" 'expect=Your choice: ' "signal=${row%:*}" -- "$binary" >"$work/report") ||
+        fail "${row%:*}: pty_run: $(cat "$work/report")"
+      grep -qx "exit ${row#*:}" "$work/report" || fail "${row%:*}: ended with $(head -n1 "$work/report"), not exit ${row#*:}"
+      took=$(sed -n 's/^ended after \([0-9]*\) ms$/\1/p' "$work/report")
+      [ "$took" -lt 1000 ] || fail "${row%:*}: ended $took ms after the signal"
+      grep -qx 'terminal restored' "$work/report" || fail "${row%:*}: the terminal's mode was not put back"
+      [ ! -e "$work/sound.raw" ] || fail "${row%:*}: a sound device was opened after the signal"
+    done
+    ;;
+  signals_in_window)
+    # Once the window is open, a hang-up or SIGTERM ends the run as closing the window does.
+    x_here
+    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
+    for signal in HUP TERM; do
+      (cd "$work/run" && SDL_AUDIODRIVER=dummy \
+         "$pty_run" "$work/out" 'expect=Your choice: ' send=0 \
+           "run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null" "signal=$signal" \
+           -- "$binary" >"$work/report") || fail "$signal: pty_run: $(cat "$work/report")"
+      grep -qx 'exit 36' "$work/report" || fail "$signal: ended with $(head -n1 "$work/report"), not exit 36"
+      took=$(sed -n 's/^ended after \([0-9]*\) ms$/\1/p' "$work/report")
+      [ "$took" -lt 2000 ] || fail "$signal: ended $took ms after the signal"
+      grep -qx 'terminal restored' "$work/report" || fail "$signal: the terminal's mode was not put back"
+      [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "$signal: the end text is not printed exactly once"
+    done
+    ;;
+  sound_device_gone)
+    # The opened device is unplugged a second into the music (the audio output's test hook posts
+    # SDL's removal event): one line says so, the music stops, the intro goes on and ESC ends it.
+    x_here
+    printf '1 2' >"$work/in"
+    TARVELOX_TEST_AUDIO_REMOVED_AFTER=1 start_intro "$work/in"
+    window=$(window_of_intro)
+    [ -n "$window" ] || fail "no window"
+    for _ in $(seq 300); do
+      grep -q 'sound device went away' "$work/err" && break
+      kill -0 "$intro_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -qx 'tarvelox: the sound device went away; the intro goes on without sound' "$work/err" ||
+      fail "no line about the device: $(cat "$work/err")"
+    sleep 1
+    kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended with the device"
+    # The disk driver still takes the paused device's silence: the last half second is all zero.
+    size=$(stat -c %s "$work/sound.raw")
+    sleep 0.5
+    [ "$(stat -c %s "$work/sound.raw")" -gt "$size" ] || fail "the capture stopped growing: something blocks"
+    [ "$(tail -c $((44100 * 2)) "$work/sound.raw" | tr -d '\0' | wc -c)" = 0 ] || fail "sound after the removal"
+    "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music before the removal"
+    escape_to_the_end
+    # SDL's disk driver announces itself on stderr; of ours there is the one line.
+    [ "$(grep -c '^tarvelox:' "$work/err")" = 1 ] || fail "more than one line of ours on stderr: $(cat "$work/err")"
     ;;
   *)
     echo "unknown case $case_name" >&2

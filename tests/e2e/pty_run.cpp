@@ -1,14 +1,17 @@
 // Runs a program on a pseudo-terminal of its own, as a user's shell would, and plays steps against
-// it: wait for text, type bytes, press the terminal's interrupt key, run a command. Then it waits for
-// the end and reports how the program ended and whether it left the terminal's mode as it found it.
+// it: wait for text, type bytes, press the terminal's interrupt key, send a signal, run a command.
+// Then it waits for the end and reports how the program ended, how long after the last step, and
+// whether it left the terminal's mode as it found it.
 //
 //   pty_run <transcript> STEP... -- <program> [argument...]
 //   STEP: expect=TEXT   wait (up to 20 s) until the program has written TEXT
 //         send=TEXT     type TEXT
 //         interrupt     type the terminal's interrupt character (Ctrl-C)
+//         signal=NAME   send the program the signal HUP, TERM or INT
 //         run=COMMAND   run COMMAND with the shell; it must succeed
-// Prints "exit N" or "signal N", then "terminal restored" or "terminal changed"; writes all the
-// program wrote to <transcript>. Exit status 0 when every step and the end came in time.
+// Prints "exit N" or "signal N", then "ended after N ms" (from the last step), then "terminal
+// restored" or "terminal changed"; writes all the program wrote to <transcript>. Exit status 0 when
+// every step and the end came in time.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -99,6 +102,11 @@ int main(int argc, char** argv) {
             ::tcgetattr(slave, &now);
             const char key = static_cast<char>(now.c_cc[VINTR]);
             in_time = type(std::string_view(&key, 1));
+        } else if (step.starts_with("signal=")) {
+            const std::string_view name = step.substr(7);
+            const int number = name == "HUP" ? SIGHUP : name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : 0;
+            in_time = number != 0 && ::kill(child, number) == 0;
+            if (number == 0) std::fprintf(stderr, "pty_run: unknown signal '%s'\n", argv[i]);
         } else if (step.starts_with("run=")) {
             const std::string command(step.substr(4));
             in_time = std::system(command.c_str()) == 0;
@@ -110,7 +118,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     bool ended = false;
-    const auto until = clock_type::now() + step_time;
+    const auto last_step = clock_type::now();
+    const auto until = last_step + step_time;
     while (in_time && clock_type::now() < until) {
         drain(50);
         if (::waitpid(child, &status, WNOHANG) == child) {
@@ -118,6 +127,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - last_step);
     if (!ended) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
@@ -131,6 +141,7 @@ int main(int argc, char** argv) {
     std::ofstream(argv[1], std::ios::binary) << transcript;
     if (WIFEXITED(status)) std::printf("exit %d\n", WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) std::printf("signal %d\n", WTERMSIG(status));
+    std::printf("ended after %lld ms\n", static_cast<long long>(took.count()));
     termios after{};
     ::tcgetattr(slave, &after);
     std::printf("terminal %s\n", same_mode(before, after) ? "restored" : "changed");

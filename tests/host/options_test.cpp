@@ -80,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
 
         option_case{"unknown option", {"--colour"}, "unknown option '--colour'", {}},
         option_case{"unknown after a good one", {"--fullscreen", "--fast"}, "unknown option '--fast'", {}},
-        option_case{"short option", {"-h"}, "unexpected argument '-h'", {}},
+        option_case{"short help", {"-h"}, "", with([](options& o) { o.help = true; })},
+        option_case{"short help and long", {"-h", "--help"}, "--help is given twice", {}},
+        option_case{"other short option", {"-v"}, "unexpected argument '-v'", {}},
+        option_case{"short help after the end of options", {"--", "-h"}, "unexpected argument '-h'", {}},
         option_case{"plain word", {"tarvelox.dat"}, "unexpected argument 'tarvelox.dat'", {}},
         option_case{"option after the end of options", {"--", "--help"}, "unexpected argument '--help'", {}},
         option_case{"repeated switch", {"--fullscreen", "--fullscreen"}, "--fullscreen is given twice", {}},
@@ -108,11 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The usage names every option with its values, so a refusal's usage shows what is on offer.
-TEST(CommandLine, UsageListsEveryOptionAndItsValues) {
+// The usage names every option with its values, so a refusal's usage shows what is on offer, and
+// the keys the intro and the window take.
+TEST(CommandLine, UsageListsEveryOptionAndItsValuesAndTheKeys) {
     const std::string usage = hw::sdl::usage_text();
-    for (const char* part : {"usage: tarvelox", "--help", "--version", "--fullscreen", "--window WIDTHxHEIGHT",
-                             "--sound DEVICE|none", "--rate 22050|44100|48000"}) {
+    for (const char* part : {"usage: tarvelox", "--help", "-h", "--version", "--fullscreen", "--window WIDTHxHEIGHT",
+                             "--sound DEVICE|none", "--rate 22050|44100|48000", "\nKeys:\n", "  SPACE ", "  ESC ",
+                             "  Alt+Enter ", "  1-9, 0 ", "  1, 2, 3 ", "  Ctrl-C "}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
 }

@@ -1,6 +1,8 @@
 #include "audio_output.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "posix/terminal_console.h"
@@ -31,6 +33,10 @@ std::string start_audio() {
     }
     return "No usable sound output (" + reason + "): the music plays to nowhere";
 }
+
+// For the end-to-end test of a device that goes away: after this many seconds of music the audio
+// output posts the event SDL posts when the opened device is unplugged.
+constexpr const char* removal_test_variable = "TARVELOX_TEST_AUDIO_REMOVED_AFTER";
 
 }  // namespace
 
@@ -75,7 +81,8 @@ void audio_output::setup() {
     // The program refuses answers not on offer before it opens anything, so here they are; without
     // that check a device not offered would mean no sound, as a device that fails to open does.
     choice_ = answered.value_or(setup_choice{std::nullopt, default_replay_rate});
-    if (!note_.empty()) con.write(note_ + "\n");
+    // Which sound system there is means nothing when no sound was asked for.
+    if (!note_.empty() && choice_.device) con.write(note_ + "\n");
     con.write(describe_choice(choice_, devices_));
 }
 
@@ -98,6 +105,22 @@ void audio_output::init() {
         return;
     }
     rate_ = have.freq;
+    if (const char* after = std::getenv(removal_test_variable); after != nullptr && *after != '\0') {
+        removal_test_frames_ = static_cast<std::uint64_t>(std::max(0.0, std::atof(after)) * rate_);
+    }
+}
+
+void audio_output::device_removed(std::uint32_t which) {
+    if (device_ == 0 || which != device_) return;
+    lock();
+    playing_ = false;
+    unlock();
+    SDL_PauseAudioDevice(device_, 1);
+    // Forgotten, not closed: closing waits for the device's thread, which may be stuck in a driver
+    // that lost its hardware. It ends with the process; until then nothing here touches it.
+    device_ = 0;
+    std::fputs("tarvelox: the sound device went away; the intro goes on without sound\n", stderr);
+    std::fflush(stderr);
 }
 
 bool audio_output::load(std::span<const std::uint8_t> module) {
@@ -151,6 +174,17 @@ void audio_output::render(void* self, Uint8* stream, int bytes) {
         return;
     }
     out.player_.render(reinterpret_cast<std::int16_t*>(stream), frames, out.rate_);
+    if (out.removal_test_frames_ == 0) return;
+    out.played_frames_ += frames;
+    if (out.played_frames_ >= out.removal_test_frames_) {
+        out.removal_test_frames_ = 0;
+        SDL_Event removed{};
+        removed.adevice.type = SDL_AUDIODEVICEREMOVED;
+        removed.adevice.timestamp = SDL_GetTicks();
+        removed.adevice.which = out.device_;
+        removed.adevice.iscapture = 0;
+        SDL_PushEvent(&removed);
+    }
 }
 
 }  // namespace hw::sdl

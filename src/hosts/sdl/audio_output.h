@@ -40,6 +40,9 @@ public:
 
     // Closes the device; the end of the process.
     void shut_down();
+    // SDL's word that an output device was unplugged: if it is ours, the music goes silent for the
+    // rest of the run and one line on stderr says so. The intro is not told; nothing waits on it.
+    void device_removed(std::uint32_t which);
 
 private:
     void list_devices();
@@ -58,6 +61,10 @@ private:
     std::int32_t rate_ = 0;
     module_player player_;
     bool playing_ = false;  // read by the audio thread under the device lock
+    // The removal test's trigger in frames of music (0: none), and the frames played so far; the
+    // audio thread's own.
+    std::uint64_t removal_test_frames_ = 0;
+    std::uint64_t played_frames_ = 0;
 };
 
 }  // namespace hw::sdl

@@ -62,7 +62,7 @@ struct rule {
 };
 
 const std::array<rule, 6> rules = {{
-    {"--help", "", "show this text and exit", &options::help, nullptr},
+    {"--help", "", "show this text and exit (also -h)", &options::help, nullptr},
     {"--version", "", "show the version and the libraries' versions and exit", &options::version, nullptr},
     {"--fullscreen", "", "start in full screen (Alt+Enter still toggles)", &options::fullscreen, nullptr},
     {"--window", "WIDTHxHEIGHT", "open the window at this size (at least 320x240)", nullptr, set_window},
@@ -78,7 +78,8 @@ parsed_options parse_options(std::span<const char* const> arguments) {
     std::array<bool, rules.size()> seen{};
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view word = arguments[i];
+        // -h is what most programs take for help, and what a user tries first.
+        const std::string_view word = !options_ended && std::string_view(arguments[i]) == "-h" ? "--help" : arguments[i];
         if (options_ended || !word.starts_with("--")) {
             out.error = "unexpected argument '" + std::string(word) + "'";
             return out;
@@ -137,6 +138,14 @@ std::string usage_text() {
         left.resize(widest, ' ');
         text += "  " + left + "  " + std::string(r.help) + "\n";
     }
+    text +=
+        "\nKeys:\n"
+        "  1-9, 0     at the sound set-up: an output device (1 the default), 0 for no sound\n"
+        "  1, 2, 3    at the sound set-up: the replay rate, 22050, 44100 or 48000 Hz\n"
+        "  SPACE      while a page is shown: the secret part\n"
+        "  ESC        fade to black and end, from the title, any page or the secret part\n"
+        "  Alt+Enter  full screen on and off\n"
+        "  Ctrl-C     at the sound set-up: end at once; in the window: end as ESC does\n";
     return text;
 }
 

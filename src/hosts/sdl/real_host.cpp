@@ -1,9 +1,16 @@
 #include "real_host.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
+
+#if defined(TARVELOX_HAVE_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -17,6 +24,37 @@
 #include "vga_clock.h"
 
 namespace hw::sdl {
+
+namespace {
+
+// A hang-up (the terminal closed) once the set-up is over: the run ends as a closed window ends it.
+// SDL turns SIGINT and SIGTERM into its quit event itself.
+volatile sig_atomic_t hung_up = 0;
+
+void note_hang_up(int) { hung_up = 1; }
+
+#if defined(TARVELOX_HAVE_X11)
+// The X server went away (it ended, or the connection broke): nothing can be shown or asked any more,
+// and Xlib would end the process after this returns. One line of ours instead of Xlib's, then the
+// end, without exit handlers that might talk to the dead connection. The terminal is in its own
+// mode by now: the set-up dialogue, the only user of the other, ends before the window opens.
+int end_on_lost_display(Display* display) {
+    std::fflush(stdout);
+    const char* name = DisplayString(display);
+    std::fprintf(stderr, "tarvelox: the display %s went away\n", name != nullptr ? name : "");
+    std::fflush(stderr);
+    ::_exit(real_host::no_display_status);
+}
+#endif
+
+bool has_wayland_socket_folder() {
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    if (display != nullptr && display[0] == '/') return true;
+    const char* folder = SDL_getenv("XDG_RUNTIME_DIR");
+    return folder != nullptr && *folder != '\0';
+}
+
+}  // namespace
 
 std::int64_t real_host::pacing::now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -32,6 +70,10 @@ real_host::real_host(const options& chosen, std::string data_from_bin)
       data_files_(posix::open_file, std::move(data_from_bin),
                   running_executable_folder) {
     audio_.answer(chosen.sound, chosen.rate);
+    struct sigaction on_hang_up {};
+    on_hang_up.sa_handler = &note_hang_up;
+    sigemptyset(&on_hang_up.sa_mask);
+    ::sigaction(SIGHUP, &on_hang_up, nullptr);
 }
 
 real_host::~real_host() {
@@ -41,6 +83,14 @@ real_host::~real_host() {
 }
 
 bool real_host::open_display() {
+    if (!start_video()) return false;
+#if defined(TARVELOX_HAVE_X11)
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(&end_on_lost_display);
+#endif
+    return true;
+}
+
+bool real_host::start_video() {
     // Asked for by name: SDL's own choice, headless drivers included.
     if (const char* wanted = SDL_getenv("SDL_VIDEODRIVER"); wanted != nullptr && *wanted != '\0') {
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -51,6 +101,12 @@ bool real_host::open_display() {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string_view name = SDL_GetVideoDriver(i);
         if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        // Wayland's client library finds its socket under XDG_RUNTIME_DIR (unless WAYLAND_DISPLAY is a
+        // whole path) and, without it, prints a line of its own before failing: not asked.
+        if (name == "wayland" && !has_wayland_socket_folder()) {
+            reasons += (reasons.empty() ? "" : "; ") + std::string("wayland: XDG_RUNTIME_DIR is not set");
+            continue;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(name).c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         reasons += (reasons.empty() ? "" : "; ") + std::string(name) + ": " + SDL_GetError();
@@ -69,12 +125,19 @@ void real_host::frame_boundary(std::uint64_t frame) {
 }
 
 bool real_host::pump_events() {
+    if (hung_up != 0) {
+        begin_closing();
+        return false;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_QUIT:
                 begin_closing();
                 return false;
+            case SDL_AUDIODEVICEREMOVED:
+                if (event.adevice.iscapture == 0) audio_.device_removed(event.adevice.which);
+                break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:

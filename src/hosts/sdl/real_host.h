@@ -23,7 +23,8 @@ public:
     real_host(const options& chosen, std::string data_from_bin);
     ~real_host() override;
 
-    // Brings up SDL video; false with the reason in SDL_GetError().
+    // Brings up SDL video; false with the reason in SDL_GetError(). Should the X server go away
+    // later, the program ends with one line on stderr and no_display_status.
     bool open_display();
 
     void frame_boundary(std::uint64_t frame) override;
@@ -51,6 +52,7 @@ private:
         real_host& owner;
     };
 
+    bool start_video();
     // The window's and the keyboard's events; false once the window is being closed.
     bool pump_events();
     void begin_closing();

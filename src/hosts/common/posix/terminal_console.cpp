@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 #include "posix/terminal_console.h"
 
@@ -11,21 +12,23 @@ namespace hw {
 
 namespace {
 
-// The shell's convention for a program ended by an interrupt: 128 + SIGINT.
-constexpr int interrupted_status = 128 + SIGINT;
+// The signals that end the program while the console is in use: the interrupt key, the terminal
+// closed, a polite request to stop. Each ends it with the shell's mark, 128 + the signal.
+constexpr int ending_signals[] = {SIGINT, SIGHUP, SIGTERM};
 
 // What the interrupt handler needs, set before the handler is installed.
 termios mode_to_restore{};
 volatile sig_atomic_t restore_mode = 0;
 
-// Ctrl-C while the console is in use: nothing of the intro has begun, so the program ends here, with
-// calls that are safe in a signal handler. The read would otherwise be restarted and the key lost.
-void end_on_interrupt(int) {
+// Ctrl-C (or a hang-up, or SIGTERM) while the console is in use: nothing of the intro has begun, so
+// the program ends here, with calls that are safe in a signal handler. The read would otherwise be
+// restarted and the key lost.
+void end_on_signal(int signal) {
     if (restore_mode != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &mode_to_restore);
     // The question stands unanswered on its line; the shell's prompt starts on the next.
     const char line_break = '\n';
     [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, &line_break, 1);
-    ::_exit(interrupted_status);
+    ::_exit(128 + signal);
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ struct terminal_console::saved_mode {
 };
 
 struct terminal_console::saved_interrupt {
-    struct sigaction action;
+    struct sigaction actions[std::size(ending_signals)];
 };
 
 terminal_console::terminal_console() {
@@ -51,17 +54,20 @@ terminal_console::terminal_console() {
         mode.c_cc[VTIME] = 0;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     }
-    // The handler that was there (SDL's, which turns SIGINT into a quit event) comes back with the
-    // destructor, so from the window's opening on Ctrl-C means what closing the window means.
+    // The handlers that were there (SDL's, which turn SIGINT and SIGTERM into a quit event, and the
+    // real host's for SIGHUP) come back with the destructor, so from the window's opening on they
+    // mean what closing the window means.
     struct sigaction ours {};
-    ours.sa_handler = &end_on_interrupt;
+    ours.sa_handler = &end_on_signal;
     sigemptyset(&ours.sa_mask);
     interrupt_ = std::make_unique<saved_interrupt>();
-    ::sigaction(SIGINT, &ours, &interrupt_->action);
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
+        ::sigaction(ending_signals[i], &ours, &interrupt_->actions[i]);
 }
 
 terminal_console::~terminal_console() {
-    ::sigaction(SIGINT, &interrupt_->action, nullptr);
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
+        ::sigaction(ending_signals[i], &interrupt_->actions[i], nullptr);
     restore_mode = 0;
     if (saved_ == nullptr) return;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_->mode);

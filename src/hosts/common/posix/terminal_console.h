@@ -10,8 +10,8 @@ namespace hw {
 
 // Standard input and output of the process. A terminal is switched to unbuffered input without echo
 // for the object's lifetime; anything else (a pipe, a file, /dev/null) is read as it comes. For the
-// same lifetime an interrupt (Ctrl-C) ends the process at once: the terminal's mode put back, a line
-// break, exit status 130. One console at a time.
+// same lifetime an interrupt (Ctrl-C), a hang-up or SIGTERM ends the process at once: the terminal's
+// mode put back, a line break, exit status 128 + the signal (130, 129, 143). One console at a time.
 class terminal_console final : public console {
 public:
     terminal_console();
