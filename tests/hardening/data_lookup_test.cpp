@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "data_lookup.h"
+#include "posix/data_lookup.h"
 #include "posix/files.h"
 
 namespace {
@@ -51,8 +51,8 @@ protected:
         if (what == holds::folder) fs::create_directory(folder / name);
     }
 
-    hw::sdl::data_lookup lookup() {
-        return hw::sdl::data_lookup(hw::posix::open_file,
+    hw::posix::data_lookup lookup() {
+        return hw::posix::data_lookup(hw::posix::open_file,
                                     "../share/tarvelox", [this] {
                                         ++executable_asked_;
                                         return (root_ / "usr/bin").string();
@@ -111,7 +111,7 @@ TEST_F(data_lookup_tree, keeps_to_the_file_it_found_first) {
 }
 
 TEST(running_executable_folder, is_the_folder_of_this_test_program) {
-    const std::string folder = hw::sdl::running_executable_folder();
+    const std::string folder = hw::posix::running_executable_folder();
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(fs::exists(fs::path(folder) / "tarvelox_hardening_tests"));
 }

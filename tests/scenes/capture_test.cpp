@@ -157,7 +157,7 @@ TEST(capture_options, read_keys_and_defaults) {
     const auto o = capture::parse_options(static_cast<int>(argv.size()), argv.data(), error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->every, 35u);
-    EXPECT_EQ(o->data_file, "tarvelox.dat");
+    EXPECT_TRUE(o->data_file.empty()) << "looked for as the program does";
     EXPECT_FALSE(o->scale);
     EXPECT_TRUE(o->video_file.empty());
     ASSERT_EQ(o->keys.size(), 3u);

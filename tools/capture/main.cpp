@@ -5,7 +5,10 @@
 #include <string>
 
 #include "capture_run.h"
+#include "driver/data_file.h"
 #include "frame_timing.h"
+#include "posix/data_lookup.h"
+#include "posix/files.h"
 #include "vga_clock.h"
 #include "options.h"
 #include "progress_line.h"
@@ -25,11 +28,21 @@ std::string one_line(const std::string& text) {
 
 void request_stop(int) { capture::stop_requested = 1; }
 
+// Without --data the data file is found as the real program finds it, so the tool runs from any
+// folder: the current one, the installed data folder, then the tool's own folder (the build's).
+std::string look_up_data_file() {
+    hw::posix::data_lookup lookup(hw::posix::open_file, TARVELOX_DATA_FROM_BIN, hw::posix::running_executable_folder);
+    const int found = lookup.open(driver::data_file_name);
+    if (found < 0) return driver::data_file_name;
+    hw::posix::close_file(found);
+    return lookup.found_path(driver::data_file_name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto o = capture::parse_options(argc, argv, error);
+    auto o = capture::parse_options(argc, argv, error);
     if (!o) {
         std::fprintf(stderr, "tarvelox-capture: %s\n%s", error.c_str(), capture::usage_text);
         return 2;
@@ -38,6 +51,7 @@ int main(int argc, char** argv) {
         std::fputs(capture::usage_text, stdout);
         return 0;
     }
+    if (o->data_file.empty()) o->data_file = look_up_data_file();
 
     // An interrupted video is not left half written: the capture stops at the next frame and
     // removes it. Frames and music.wav alone end as they always did.

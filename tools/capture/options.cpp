@@ -24,7 +24,8 @@ const char usage_text[] =
     "  --seconds S     how much of the intro to run (default 60, at most 3600)\n"
     "  --key T:NAME[:HOLD]  press a key T seconds after the mode switch for HOLD seconds\n"
     "                  (default 0.2); NAME is esc, space or a scan code 1..127\n"
-    "  --data FILE     the data file (default tarvelox.dat in the current directory)\n"
+    "  --data FILE     the data file (default tarvelox.dat where the program finds it: the\n"
+    "                  current folder, the installed data folder, then this tool's folder)\n"
     "  --scale         write 640x480 frames, the 4:3 shape of the display, instead of 320x200\n";
 
 namespace {

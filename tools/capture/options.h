@@ -26,7 +26,7 @@ struct options {
     double seconds = 60.0;
     std::uint64_t every = 35;
     std::vector<key_press> keys;
-    std::string data_file = "tarvelox.dat";
+    std::string data_file;  // empty: tarvelox.dat, looked for as the real program looks for it
     bool scale = false;
     video_size size;
     int fps = 0;  // 0: the intro's own rate; else 50 or 60, each video frame the intro frame shown then

@@ -68,7 +68,7 @@ void real_host::pacing::sleep_until(std::int64_t due_us, std::uint64_t) {
 real_host::real_host(const options& chosen, std::string data_from_bin)
     : chosen_(chosen),
       data_files_(posix::open_file, std::move(data_from_bin),
-                  running_executable_folder) {
+                  posix::running_executable_folder) {
     audio_.answer(chosen.sound, chosen.rate);
     struct sigaction on_hang_up {};
     on_hang_up.sa_handler = &note_hang_up;

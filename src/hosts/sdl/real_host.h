@@ -7,7 +7,7 @@
 #include "frame_pacer.h"
 #include "host.h"
 #include "audio_output.h"
-#include "data_lookup.h"
+#include "posix/data_lookup.h"
 #include "options.h"
 #include "presenter.h"
 
@@ -60,7 +60,7 @@ private:
     presenter presenter_;
     audio_output audio_;
     options chosen_;
-    data_lookup data_files_;
+    posix::data_lookup data_files_;
     pacing pacing_{*this};
     frame_pacer pacer_{pacing_};
     // Once the window is closed the intro is told ESC is held and runs unpaced to its end.

@@ -1,5 +1,5 @@
-// Where the real program finds its data file: in the current folder, as the original did; where there
-// is none, in the installed data folder, then in the executable's own folder. The first found serves
+// Where the real program (and the capture tool) finds its data file: in the current folder, as the
+// original did; where there is none, in the installed data folder, then in the executable's own folder. The first found serves
 // the whole run, so every read of a run comes from the same file.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace hw::sdl {
+namespace hw::posix {
 
 class data_lookup {
 public:
@@ -21,6 +21,8 @@ public:
     // A descriptor open for reading, or -1. Only a name that is not there at all is looked for
     // elsewhere: a file that is there but cannot be read fails as it would have.
     int open(const char* name);
+    // Where `name` was found by the last open that found it; empty before that.
+    std::string found_path(const std::string& name) const;
 
 private:
     opener open_path_;
@@ -33,4 +35,4 @@ private:
 // The folder of the running executable, or empty when the system cannot say.
 std::string running_executable_folder();
 
-}  // namespace hw::sdl
+}  // namespace hw::posix

@@ -1,11 +1,11 @@
-#include "data_lookup.h"
+#include "posix/data_lookup.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
 
-namespace hw::sdl {
+namespace hw::posix {
 
 namespace {
 
@@ -39,6 +39,11 @@ int data_lookup::open(const char* name) {
     return -1;
 }
 
+std::string data_lookup::found_path(const std::string& name) const {
+    const auto known = found_.find(name);
+    return known == found_.end() ? std::string{} : known->second;
+}
+
 std::string running_executable_folder() {
     std::vector<char> path(4096);
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
@@ -49,4 +54,4 @@ std::string running_executable_folder() {
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
-}  // namespace hw::sdl
+}  // namespace hw::posix
