@@ -1,10 +1,13 @@
-// libFuzzer target over the whole data-file load path: the input, of any length, is tarvelox.dat on
-// the simulated host, and the intro runs from its program entry through the module load, the
-// title, the picture load and the main scene's set-up up to its first page, then stops.
+// libFuzzer target over the whole data-file load path: the input is the start of tarvelox.dat on the
+// simulated host, and the intro runs from its program entry through the module load, the title, the
+// picture load and the main scene's set-up up to its first page, then stops. A file shorter than the
+// layout ends at once (the tests cover that), so a shorter input is padded with zeros to the layout's
+// length: the fuzzer steers the module and the pictures, not the length.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "layout.h"
 #include "run_intro.h"
 
 namespace {
@@ -16,7 +19,9 @@ constexpr std::uint64_t frames_per_input = 1100;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     sim::sim_host host;
-    host.files["tarvelox.dat"].assign(data, data + size);
+    auto& file = host.files["tarvelox.dat"];
+    file.assign(data, data + size);
+    if (file.size() < layout::data_file_bytes) file.resize(layout::data_file_bytes, 0);
     host.frame_limit = frames_per_input;
     try {
         // Only the failed module load ends a run this early; it must end with the usual status.
