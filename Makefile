@@ -90,9 +90,11 @@ web: deps-run deps-web
 	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target data_file
 	@JOBS=$(JOBS) scripts/build-libopenmpt-wasm $(BUILD_WEB)/libopenmpt
+	@# emcmake repeats the whole cmake command line on stderr: left out, anything else shown.
 	@NODE_PATH=/usr/share/nodejs emcmake $(CMAKE_CONFIGURE) -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DTARVELOX_OPENMPT_WASM=$(abspath $(BUILD_WEB))/libopenmpt \
-		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat >/dev/null
+		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat >/dev/null 2>$(BUILD_WEB)/configure.log; \
+		status=$$?; grep -v '^configure: ' $(BUILD_WEB)/configure.log >&2; exit $$status
 	@NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
 
 # The browser driver for the web tests and benchmark, as the lockfile pins it.
