@@ -110,10 +110,12 @@ web-run: web
 	@scripts/serve-web.mjs $(BUILD_WEB)/site
 
 # Remakes the pictures in docs/: the data file previews, frames captured from the intro, the
-# sample video and the web page in headless Chromium.
+# sample video, the web page in headless Chromium, and the CRT look beside the sharp picture (the
+# real program in Xvfb).
 docs: $(TEST_DEPS) build web node_modules/.package-lock.json
 	@cmake --build $(BUILD) --target previews docs_frames docs_video
 	@scripts/web-screenshot.mjs $(BUILD_WEB)/site docs/web-page.png
+	@scripts/crt-picture $(BUILD)/tarvelox $(BUILD)/tarvelox.dat docs/crt-and-sharp.png
 
 clean:
 	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)

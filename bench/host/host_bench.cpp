@@ -1,6 +1,8 @@
 // The real host's own cost: the SDL host and presenter, as the intro drives them, on a still
-// picture and during fades, at the window's opening size and at a large one. Run it in an X server
-// (bench/host/run-host-bench starts Xvfb); it prints figures and judges nothing.
+// picture and during fades, at the window's opening size and at a large one, scaled sharply (the
+// default); at the opening size also the fades by nearest neighbour alone (the exact scale, as every
+// frame was drawn before the sharp one) and with the CRT look where the back end draws it. Run it in
+// an X server (bench/host/run-host-bench starts Xvfb); it prints figures and judges nothing.
 //   host_bench [data file] [seconds] [X server pid]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -86,7 +88,7 @@ void measure(hw::sdl::real_host& host, const char* what, double seconds, const s
     const double server_cpu = server_seconds(server) - server0;
     const hw::sdl::present_timing& after = host.screen().timing();
     const std::uint64_t shown = after.frames - before.frames;
-    std::printf("%-14s %4dx%-4d %5.1f s: CPU %5.2f %% of a core", what, width, height, wall, 100.0 * cpu / wall);
+    std::printf("%-15s %4dx%-4d %5.1f s: CPU %5.2f %% of a core", what, width, height, wall, 100.0 * cpu / wall);
     if (server > 0) std::printf(" (X server %5.2f %%)", 100.0 * server_cpu / wall);
     std::printf(", %llu frames presented", static_cast<unsigned long long>(shown));
     if (shown > 0) {
@@ -121,6 +123,15 @@ int main(int argc, char** argv) {
 
     measure(host, "still picture", seconds, nullptr, server);
     measure(host, "fade", seconds, &palette, server);
+    host.screen().set_scale(hw::sdl::scale_mode::exact);
+    measure(host, "fade, exact", seconds, &palette, server);
+    host.screen().set_scale(hw::sdl::scale_mode::sharp);
+    host.screen().set_look(hw::sdl::picture_look::crt);
+    if (host.screen().shown_look() == hw::sdl::picture_look::crt) {
+        measure(host, "still, CRT", seconds, nullptr, server);
+        measure(host, "fade, CRT", seconds, &palette, server);
+    }
+    host.screen().set_look(hw::sdl::picture_look::plain);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak RSS at 960x720 %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

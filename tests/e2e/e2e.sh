@@ -4,8 +4,9 @@
 #   e2e.sh <case> <tarvelox binary> <tarvelox.dat> <e2e_tool>
 # Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
 # no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window, options,
-# answered, display_gone, signals_at_setup, signals_in_window, sound_device_gone. The title_on_ cases
-# name the presenter's back end (the GPU renderer runs on Mesa's software GL in Xvfb).
+# answered, display_gone, signals_at_setup, signals_in_window, sound_device_gone, picture_on_gpu,
+# picture_on_xrender, picture_on_surface, screenshot, pause, crt_look. The title_on_ and picture_on_
+# cases name the presenter's back end (the GPU renderer runs on Mesa's software GL in Xvfb).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
@@ -14,6 +15,7 @@ binary=$(realpath "$2")
 data=$(realpath -m "$3")
 tool=$(realpath "$4")
 pty_run=$(dirname "$tool")/pty_run
+picture_check=$(dirname "$tool")/picture_check
 
 work=$(mktemp -d)
 intro_pid=
@@ -127,6 +129,127 @@ case "$case_name" in
   title_on_gpu | title_on_xrender | title_on_surface)
     export TARVELOX_PRESENTER=${case_name#title_on_}
     title_checks
+    ;;
+  picture_on_gpu | picture_on_xrender | picture_on_surface)
+    # Test pictures drawn by one back end and read back: the sharp scale's coverage, the exact and
+    # integer scales' pixels, the CRT look (the GPU renderer) or the sharp picture in its place.
+    export TARVELOX_PRESENTER=${case_name#picture_on_}
+    DISPLAY=$(start_x "$work" 2048x1536) || fail "no X server"
+    export DISPLAY
+    looks=crt-plain
+    [ "$TARVELOX_PRESENTER" = gpu ] && looks=crt
+    for check in sharp exact "$looks"; do
+      "$picture_check" "$check" 2>"$work/err" || fail "$check: $(cat "$work/err")"
+      grep -v '^tarvelox: the CRT look needs' "$work/err" >&2 || true
+    done
+    ;;
+  screenshot)
+    # F12 twice within a second during the title's hold: two PNGs in the pictures folder that
+    # user-dirs.dirs names, each the capture tool's frame of the title, a line on stderr for each
+    # and a moment in the title. Then a folder that cannot be written: one line, the intro goes on.
+    x_here
+    export HOME=$work/home XDG_CONFIG_HOME=$work/config
+    mkdir -p "$HOME/shots" "$XDG_CONFIG_HOME"
+    printf '# the folders\nXDG_PICTURES_DIR="$HOME/shots"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+    "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 6 --every 350 --data "$data" >/dev/null ||
+      fail "the capture tool failed"
+    start_intro_window '0'
+    sleep 3
+    tap_key "$DISPLAY" "$window" F12
+    tap_key "$DISPLAY" "$window" F12
+    sleep 0.3
+    name=$(xdotool getwindowname "$window")
+    [[ "$name" == "tarvelox - saved tarvelox-"*.png ]] || fail "the title does not name the picture: $name"
+    mapfile -t saved < <(ls "$HOME/shots")
+    [ "${#saved[@]}" = 2 ] || fail "${#saved[@]} files in the pictures folder, not 2: ${saved[*]}"
+    for file in "${saved[@]}"; do
+      [[ "$file" =~ ^tarvelox-[0-9]{8}-[0-9]{6}(-2)?\.png$ ]] || fail "a picture named $file"
+      grep -qxF "tarvelox: picture saved as $HOME/shots/$file" "$work/err" || fail "no line on stderr for $file"
+      "$tool" picture "$HOME/shots/$file" "$work/frames/000350.png" "$data" || fail "$file is not the frame on screen"
+    done
+    # Within the same second the second is -2; a second later each has its own name, without -2.
+    stems=$(printf '%s\n' "${saved[@]}" | sed -E 's/(-2)?\.png$//' | sort -u)
+    if [ "$(grep -c . <<<"$stems")" = 1 ]; then
+      [ "$(printf '%s\n' "${saved[@]}" | sort | tr '\n' ' ')" = "$stems-2.png $stems.png " ] || fail "names ${saved[*]}"
+    else
+      ! printf '%s\n' "${saved[@]}" | grep -q -- '-2\.png$' || fail "names ${saved[*]}"
+    fi
+    escape_to_the_end
+    # A pictures folder that cannot be written (as root, chmod is no bar: a sysfs folder is).
+    if [ "$(id -u)" = 0 ]; then
+      locked=/sys/kernel
+    else
+      locked=$work/locked && mkdir -p "$locked" && chmod 555 "$locked"
+    fi
+    printf 'XDG_PICTURES_DIR="%s"\n' "$locked" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+    start_intro_window '0'
+    sleep 2
+    tap_key "$DISPLAY" "$window" F12
+    sleep 0.5
+    kill -0 "$intro_pid" || fail "the intro ended after the picture could not be saved"
+    [ "$(grep -c . "$work/err")" = 1 ] || fail "not one line on stderr: $(cat "$work/err")"
+    grep -qx "tarvelox: cannot save the picture in $locked: Permission denied" "$work/err" ||
+      fail "no clear message: $(cat "$work/err")"
+    escape_to_the_end
+    ;;
+  pause)
+    # Pause in the secret part, whose picture moves every frame, with the music playing: two
+    # screenshots 2 s apart are the same, the title says so, the sound is silent; after Pause again
+    # the picture moves on and the music goes on from the sample it stopped at (against the capture
+    # tool's music.wav); ESC after a second pause ends the run as always.
+    x_here
+    "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 40 --every 100000 --data "$data" >/dev/null ||
+      fail "the capture tool failed"
+    start_intro_window '1 2'
+    sleep 14
+    press_key "$DISPLAY" "$window" space
+    sleep 1
+    tap_key "$DISPLAY" "$window" Pause
+    sleep 0.5
+    import -window "$window" -depth 8 "ppm:$work/a.ppm"
+    name=$(xdotool getwindowname "$window")
+    sleep 2
+    import -window "$window" -depth 8 "ppm:$work/b.ppm"
+    [ "$name" = "tarvelox - paused" ] || fail "the title while paused is '$name'"
+    cmp -s "$work/a.ppm" "$work/b.ppm" || fail "the picture moved while paused"
+    tap_key "$DISPLAY" "$window" Pause
+    sleep 1
+    import -window "$window" -depth 8 "ppm:$work/c.ppm"
+    ! cmp -s "$work/b.ppm" "$work/c.ppm" || fail "the picture did not move on after the pause"
+    [ "$(xdotool getwindowname "$window")" = tarvelox ] || fail "the title after the pause is $(xdotool getwindowname "$window")"
+    "$tool" resumed "$work/sound.raw" "$work/frames/music.wav" || fail "the music did not go on where it stopped"
+    tap_key "$DISPLAY" "$window" Pause
+    sleep 0.5
+    escape_to_the_end
+    ;;
+  crt_look)
+    # --look crt on the GPU renderer at 1600x1200: two scan lines a row down the title's flat areas;
+    # F9 gives the sharp picture, and F9 again the CRT look as before. On RENDER: one line, and the
+    # sharp picture.
+    DISPLAY=$(start_x "$work" 2048x1536) || fail "no X server"
+    export DISPLAY
+    TARVELOX_PRESENTER=gpu start_intro_window '0' --look crt --window 1600x1200
+    sleep 2.5
+    import -window "$window" -depth 8 "ppm:$work/crt.ppm"
+    "$tool" crt "$work/crt.ppm" "$data" || fail "no scan lines"
+    ! "$tool" screen "$work/crt.ppm" "$data" >/dev/null 2>&1 || fail "the CRT look shows the plain picture"
+    tap_key "$DISPLAY" "$window" F9
+    sleep 0.3
+    import -window "$window" -depth 8 "ppm:$work/plain.ppm"
+    "$tool" screen "$work/plain.ppm" "$data" || fail "F9 did not give the sharp picture"
+    tap_key "$DISPLAY" "$window" F9
+    sleep 0.3
+    import -window "$window" -depth 8 "ppm:$work/again.ppm"
+    cmp -s "$work/crt.ppm" "$work/again.ppm" || fail "F9 twice did not give the CRT look back"
+    escape_to_the_end
+    [ ! -s "$work/err" ] || fail "something on stderr: $(cat "$work/err")"
+    TARVELOX_PRESENTER=xrender start_intro_window '0' --look crt
+    sleep 2.5
+    import -window "$window" -depth 8 "ppm:$work/shot.ppm"
+    "$tool" screen "$work/shot.ppm" "$data" || fail "RENDER with --look crt does not show the sharp picture"
+    [ "$(cat "$work/err")" = "tarvelox: the CRT look needs the GPU renderer; xrender shows the sharp picture" ] ||
+      fail "not the one line: $(cat "$work/err")"
+    escape_to_the_end
     ;;
   unknown_presenter)
     x_here

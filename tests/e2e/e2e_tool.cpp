@@ -4,8 +4,19 @@
 //   e2e_tool screen <shot.ppm> <tarvelox.dat>   the title, fully faded in, fills the window at 4:3
 //   e2e_tool close <window id>                  sends WM_DELETE_WINDOW
 //   e2e_tool sound <capture.raw> <silent bytes>  16-bit capture: silent at first, sound later
+//   e2e_tool crt <shot.ppm> <tarvelox.dat>       the title with the CRT look: down every flat area
+//                                               the brightness rises and falls twice a row
+//   e2e_tool resumed <capture.raw> <music.wav>   16-bit stereo capture at 44100 Hz with a pause in the
+//                                               music: silent for at least 1.5 s, then the music goes
+//                                               on from the very sample it stopped at
+//   e2e_tool picture <saved.png> <frame.png> <tarvelox.dat>
+//                                               F12's PNG: 320x200, indexed, 256 colours: the title
+//                                               palette widened and the adapter's defaults after
+//                                               it; its pixels those of the capture tool's frame
 #include <X11/Xlib.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +27,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "vga.h"
 
 namespace {
 
@@ -84,9 +96,9 @@ int check_screen(const char* shot_path, const char* data_path) {
     int points = 0, lit = 0, wrong = 0;
     for (int y = 1; y < rows; y += 6) {
         for (int x = 2; x < columns; x += 7) {
-            const int left = (x * w + columns - 1) / columns, right = ((x + 1) * w + columns - 1) / columns;
-            const int top = (y * h + rows - 1) / rows, bottom = ((y + 1) * h + rows - 1) / rows;
-            const int sx = x0 + (left + right - 1) / 2, sy = y0 + (top + bottom - 1) / 2;
+            // The window pixel under the intro pixel's centre: the sharp scale blends only at the
+            // intro pixels' edges, and nearest neighbour shows it there too.
+            const int sx = x0 + (2 * x + 1) * w / (2 * columns), sy = y0 + (2 * y + 1) * h / (2 * rows);
             const std::uint8_t index = data[layout::title_picture_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
             if (index >= faded_colours) continue;
             const std::uint8_t* want = &data[layout::title_palette_offset + 3 * std::size_t{index}];
@@ -117,6 +129,163 @@ int check_screen(const char* shot_path, const char* data_path) {
         return 1;
     }
     return wrong == 0 ? 0 : 1;
+}
+
+// A PNG as 0xRRGGBB pixels; with `colour_map`, its palette too (and false unless it has one).
+bool read_png(const char* path, image& out, std::vector<std::uint8_t>* colour_map = nullptr, bool* indexed = nullptr) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path) == 0) {
+        std::fprintf(stderr, "%s: %s\n", path, png.message);
+        return false;
+    }
+    if (indexed != nullptr) *indexed = (png.format & PNG_FORMAT_FLAG_COLORMAP) != 0 && png.colormap_entries == 256;
+    out.width = static_cast<int>(png.width);
+    out.height = static_cast<int>(png.height);
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (colour_map != nullptr) {
+        png.format = PNG_FORMAT_RGB_COLORMAP;
+        colour_map->assign(PNG_IMAGE_COLORMAP_SIZE(png), 0);
+        pixels.assign(PNG_IMAGE_SIZE(png), 0);
+        if (png_image_finish_read(&png, nullptr, pixels.data(), 0, colour_map->data()) == 0) return false;
+        out.rgb.resize(pixels.size() * 3);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            for (std::size_t c = 0; c < 3; ++c) out.rgb[3 * i + c] = (*colour_map)[3 * std::size_t{pixels[i]} + c];
+        return true;
+    }
+    png.format = PNG_FORMAT_RGB;
+    out.rgb.assign(PNG_IMAGE_SIZE(png), 0);
+    return png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
+
+int check_picture(const char* saved_path, const char* frame_path, const char* data_path) {
+    image saved, frame;
+    std::vector<std::uint8_t> colour_map;
+    bool indexed = false;
+    if (!read_png(saved_path, saved, &colour_map, &indexed) || !read_png(frame_path, frame)) return 2;
+    if (saved.width != columns || saved.height != rows || !indexed) {
+        std::fprintf(stderr, "%s: %dx%d%s, not 320x200 with 256 indexed colours\n", saved_path, saved.width,
+                     saved.height, indexed ? "" : " not indexed");
+        return 1;
+    }
+    const auto data = read_all(data_path);
+    int wrong = 0;
+    for (std::size_t i = 0; i < 256; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::uint8_t dac = i < faded_colours ? data[layout::title_palette_offset + 3 * i + c]
+                                                       : hw::default_palette()[3 * i + c];
+            if (colour_map[3 * i + c] != expand(dac) && ++wrong <= 3)
+                std::fprintf(stderr, "palette entry %zu: %d, not %d\n", i, colour_map[3 * i + c], expand(dac));
+        }
+    }
+    if (frame.width != columns || frame.height != rows || frame.rgb != saved.rgb) {
+        std::fprintf(stderr, "%s: the pixels are not the capture tool's frame %s\n", saved_path, frame_path);
+        ++wrong;
+    }
+    std::printf("%s: 320x200, 256 colours, %s\n", saved_path, wrong == 0 ? "the title's palette and pixels" : "wrong");
+    return wrong == 0 ? 0 : 1;
+}
+
+// The title's flat areas (an index the same down at least six rows of a column) in the shot:
+// within each, away from its ends, the brightness down the column peaks twice a row.
+int check_crt(const char* shot_path, const char* data_path) {
+    image shot;
+    if (!read_ppm(shot_path, shot)) return 2;
+    const auto data = read_all(data_path);
+    if (data.size() < layout::title_palette_offset + layout::palette_bytes) return 2;
+    auto index = [&](int x, int y) { return data[layout::title_picture_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)]; };
+    int w = shot.width, h = shot.height;
+    if (w * 3 > h * 4) w = h * 4 / 3; else h = w * 3 / 4;
+    const int x0 = (shot.width - w) / 2, y0 = (shot.height - h) / 2;
+    int areas = 0, rows_seen = 0, peaks = 0, wrong = 0;
+    for (int x = 2; x < columns - 2; x += 3) {
+        int y = 0;
+        while (y < rows) {
+            int end = y + 1;
+            auto flat = [&](int row) { return index(x, row) == index(x, y); };
+            while (end < rows && flat(end)) ++end;
+            const std::uint8_t colour = index(x, y);
+            const std::uint8_t* rgb = &data[layout::title_palette_offset + 3 * std::size_t{colour}];
+            if (end - y >= 6 && colour < faded_colours && rgb[0] + rgb[1] + rgb[2] > 30) {
+                // The rows inside, one from each end: their lines, and the brightness's peaks there.
+                const int first = y + 1, last = end - 1;
+                const int top = y0 + first * h / rows, bottom = y0 + last * h / rows;
+                const int sx = x0 + (2 * x + 1) * w / (2 * columns);
+                auto level = [&](int line) {
+                    const std::uint8_t* p = &shot.rgb[(static_cast<std::size_t>(line) * static_cast<std::size_t>(shot.width) + static_cast<std::size_t>(sx)) * 3];
+                    return p[0] + p[1] + p[2];
+                };
+                int found = 0;
+                for (int line = top + 1; line + 1 < bottom; ++line) {
+                    if (level(line) > level(line - 1) && level(line) >= level(line + 1)) ++found;
+                }
+                const int want = 2 * (last - first);
+                ++areas;
+                rows_seen += last - first;
+                peaks += found;
+                if (std::abs(found - want) > 1 && ++wrong <= 5)
+                    std::fprintf(stderr, "column %d, rows %d..%d: %d peaks, not %d\n", x, first, last, found, want);
+            }
+            y = end;
+        }
+    }
+    std::printf("%d flat areas, %d rows: %d brightness peaks (%.2f a row)\n", areas, rows_seen, peaks,
+                rows_seen > 0 ? static_cast<double>(peaks) / rows_seen : 0.0);
+    if (areas < 10) {
+        std::fprintf(stderr, "too few flat areas to judge\n");
+        return 1;
+    }
+    return wrong == 0 ? 0 : 1;
+}
+
+std::vector<std::int16_t> samples_of(const std::vector<std::uint8_t>& bytes, std::size_t from) {
+    std::vector<std::int16_t> out;
+    for (std::size_t i = from; i + 1 < bytes.size(); i += 2) out.push_back(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8));
+    return out;
+}
+
+int check_resumed(const char* capture_path, const char* wav_path) {
+    const auto capture = samples_of(read_all(capture_path), 0);
+    const auto reference = samples_of(read_all(wav_path), 44);  // after the WAV header
+    constexpr std::size_t rate = 44100, channels = 2, compared = 4096 * channels;
+    // The music's start, then the longest silence after it.
+    std::size_t start = 0;
+    while (start < capture.size() && capture[start] == 0) ++start;
+    std::size_t gap = 0, gap_end = 0;
+    for (std::size_t i = start; i < capture.size();) {
+        std::size_t j = i;
+        while (j < capture.size() && capture[j] == 0) ++j;
+        if (j - i > gap_end - gap) {
+            gap = i;
+            gap_end = j;
+        }
+        i = j + 1;
+    }
+    gap -= gap % channels;
+    gap_end += (channels - gap_end % channels) % channels;
+    const double seconds = static_cast<double>(gap_end - gap) / (rate * channels);
+    std::printf("music from %.2f s; the longest silence in it %.2f s, from %.2f s\n",
+                static_cast<double>(start) / (rate * channels), seconds, static_cast<double>(gap) / (rate * channels));
+    if (seconds < 1.5 || gap < start + compared || gap_end + compared > capture.size()) {
+        std::fprintf(stderr, "%s: no pause of 1.5 s in the music, with music either side\n", capture_path);
+        return 1;
+    }
+    // Where the samples before the silence lie in the music, and whether those after it follow them.
+    const auto before = capture.begin() + static_cast<std::ptrdiff_t>(gap - compared);
+    const auto found = std::search(reference.begin(), reference.end(), before, before + static_cast<std::ptrdiff_t>(compared));
+    if (found == reference.end()) {
+        std::fprintf(stderr, "the music before the pause is not the capture tool's music\n");
+        return 1;
+    }
+    const auto next = found + static_cast<std::ptrdiff_t>(compared);
+    if (reference.end() - next < static_cast<std::ptrdiff_t>(compared) ||
+        !std::equal(next, next + static_cast<std::ptrdiff_t>(compared), capture.begin() + static_cast<std::ptrdiff_t>(gap_end))) {
+        std::fprintf(stderr, "after the pause the music does not go on from where it stopped\n");
+        return 1;
+    }
+    std::printf("after the pause the music goes on from %.3f s of it, where it stopped\n",
+                static_cast<double>(next - reference.begin()) / (rate * channels));
+    return 0;
 }
 
 int close_window(const char* id_text) {
@@ -168,6 +337,9 @@ int main(int argc, char** argv) {
     if (what == "screen" && argc == 4) return check_screen(argv[2], argv[3]);
     if (what == "close" && argc == 3) return close_window(argv[2]);
     if (what == "sound" && argc == 4) return check_sound(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | close <window id> | sound <raw> <silent bytes>\n");
+    if (what == "resumed" && argc == 4) return check_resumed(argv[2], argv[3]);
+    if (what == "crt" && argc == 4) return check_crt(argv[2], argv[3]);
+    if (what == "picture" && argc == 5) return check_picture(argv[2], argv[3], argv[4]);
+    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | close <window id> | sound <raw> <silent bytes> | crt <shot.ppm> <data file> | resumed <raw> <music.wav> | picture <saved.png> <frame.png> <data file>\n");
     return 2;
 }

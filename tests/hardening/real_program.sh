@@ -2,7 +2,7 @@
 # The real program under a private Xvfb, from the outside: damaged data files, the system calls of
 # a whole run, several minutes in time with music, and no audio device.
 #   real_program.sh <case> <tarvelox binary> <tarvelox.dat> <hardening_tool> [seconds]
-# Cases: bad_data, syscalls, syscalls_installed, steady_run, no_audio.
+# Cases: bad_data, syscalls, syscalls_installed, syscalls_picture, steady_run, no_audio.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
@@ -149,13 +149,14 @@ case "$case_name" in
     echo "$((tried - failed)) passed, $failed failed"
     [ "$failed" = 0 ] || fail "$failed of $tried cases"
     ;;
-  syscalls | syscalls_installed)
+  syscalls | syscalls_installed | syscalls_picture)
     # The whole run under strace: title, pictures, first page, ESC. Audio to SDL's dummy driver.
     # syscalls runs with tarvelox.dat in its folder, as the original did; syscalls_installed runs
-    # an installed layout (bin/, share/tarvelox/) from an empty folder.
-    mkdir -p "$work/run"
+    # an installed layout (bin/, share/tarvelox/) from an empty folder; syscalls_picture is the
+    # first with F12 pressed once, which writes the one file it may write: the picture.
+    mkdir -p "$work/run" "$work/home/Pictures"
     program=$binary
-    if [ "$case_name" = syscalls ]; then
+    if [ "$case_name" != syscalls_installed ]; then
       cp "$data" "$work/run/tarvelox.dat"
       data_path=tarvelox.dat
     else
@@ -167,11 +168,17 @@ case "$case_name" in
     fi
     display=$(start_x "$work" "$screen")
     before=$(snapshot "$work/run")
-    (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+    (cd "$work/run" && printf '' | exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$work/home" \
         strace -f -qq -o "$work/trace" -e trace=%file,%network "$program" >"$work/out" 2>"$work/err") &
     pid=$!
     children+=("$pid")
-    sleep 16
+    sleep 8
+    if [ "$case_name" = syscalls_picture ]; then
+      window=$(intro_window "$display")
+      [ -n "$window" ] || fail "no window"
+      tap_key "$display" "$window" F12
+    fi
+    sleep 8
     escape_to_the_end "$display" "$pid" 30
     calls() { sed -E 's/^[0-9]+ +//' "$work/trace"; }
     opens=$(calls | grep -F "\"$data_path\"" | grep -E '^open(at|at2)?\(' || true)
@@ -194,7 +201,16 @@ case "$case_name" in
     # Device nodes (the null device, a GPU) may be opened read-write; no file is.
     written=$(calls | grep -E '^(open|openat|openat2|creat)\(' | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|^creat' |
       grep -v ' = -1 ' | grep -vE '^[a-z0-9]+\([A-Z_]+, "/dev/(null|dri/[a-zA-Z0-9]+)"' || true)
-    [ -z "$written" ] || fail "files opened for writing: $written"
+    if [ "$case_name" = syscalls_picture ]; then
+      echo "$written"
+      [ "$(grep -c . <<<"$written")" = 1 ] &&
+        grep -qE "^open(at)?\(.*\"$work/home/Pictures/tarvelox-[0-9]{8}-[0-9]{6}\.png\", O_WRONLY\|O_CREAT\|O_EXCL" <<<"$written" ||
+        fail "not the one picture opened for writing: $written"
+      [ "$(ls "$work/home/Pictures" | grep -c '^tarvelox-.*\.png$')" = 1 ] || fail "no picture in the folder"
+    else
+      [ -z "$written" ] || fail "files opened for writing: $written"
+      [ -z "$(ls -A "$work/home/Pictures")" ] || fail "a picture was written without F12"
+    fi
     changed=$(calls | grep -E '^(mkdir|mkdirat|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat|chown|fchownat|lchown|utimensat|utimes|mknod|mknodat)\(' | grep -v ' = -1 ' || true)
     [ -z "$changed" ] || fail "the file system was changed: $changed"
     [ "$(calls | grep -c '^execve(')" = 1 ] || fail "other programs were started: $(calls | grep '^execve(')"

@@ -49,6 +49,8 @@ TEST_P(CommandLine, ReadsOrRefuses) {
     }
     EXPECT_EQ(o.sound, e.sound);
     EXPECT_EQ(o.rate, e.rate);
+    EXPECT_EQ(o.scale, e.scale);
+    EXPECT_EQ(o.look, e.look);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,10 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
         option_case{"each rate", {"--rate", "22050"}, "", with([](options& o) { o.rate = 22050; })},
         option_case{"rate 44100", {"--rate=44100"}, "", with([](options& o) { o.rate = 44100; })},
         option_case{"rate 48000", {"--rate", "48000"}, "", with([](options& o) { o.rate = 48000; })},
+        option_case{"scale sharp", {"--scale", "sharp"}, "", {}},
+        option_case{"scale exact", {"--scale=exact"}, "", with([](options& o) { o.scale = hw::sdl::scale_mode::exact; })},
+        option_case{"scale integer", {"--scale", "integer"}, "",
+                    with([](options& o) { o.scale = hw::sdl::scale_mode::integer; })},
+        option_case{"look crt", {"--look", "crt"}, "", with([](options& o) { o.look = hw::sdl::picture_look::crt; })},
+        option_case{"look plain", {"--look=plain"}, "", {}},
         option_case{"all together, then the end of options",
-                    {"--fullscreen", "--window", "800x600", "--sound", "default", "--rate", "48000", "--"},
+                    {"--fullscreen", "--window", "800x600", "--sound", "default", "--rate", "48000", "--scale",
+                     "integer", "--look", "crt", "--"},
                     "",
                     with([](options& o) {
+                        o.scale = hw::sdl::scale_mode::integer;
+                        o.look = hw::sdl::picture_look::crt;
                         o.fullscreen = true;
                         o.window = {{800, 600}};
                         o.sound = "default";
@@ -104,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         option_case{"window with too many digits", {"--window", "4294967936x480"}, "is not WIDTHxHEIGHT", {}},
         option_case{"window too narrow", {"--window", "319x240"}, "is smaller than 320x240", {}},
         option_case{"window too low", {"--window", "320x239"}, "is smaller than 320x240", {}},
+        option_case{"scale not on offer", {"--scale", "smooth"}, "--scale 'smooth' is not one of sharp, exact, integer",
+                    {}},
+        option_case{"scale in capitals", {"--scale", "Sharp"}, "is not one of sharp, exact, integer", {}},
+        option_case{"look not on offer", {"--look=tv"}, "--look 'tv' is not one of crt, plain", {}},
+        option_case{"look without a value", {"--look"}, "--look needs a value: crt|plain", {}},
+        option_case{"repeated scale", {"--scale", "exact", "--scale", "sharp"}, "--scale is given twice", {}},
         option_case{"window too large", {"--window", "16385x900"}, "is larger than 16384x16384", {}}),
     [](const testing::TestParamInfo<option_case>& param) {
         std::string name;
@@ -116,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, UsageListsEveryOptionAndItsValuesAndTheKeys) {
     const std::string usage = hw::sdl::usage_text();
     for (const char* part : {"usage: tarvelox", "--help", "-h", "--version", "--fullscreen", "--window WIDTHxHEIGHT",
-                             "--sound DEVICE|none", "--rate 22050|44100|48000", "\nKeys:\n", "  SPACE ", "  ESC ",
-                             "  Alt+Enter ", "  1-9, 0 ", "  1, 2, 3 ", "  Ctrl-C "}) {
+                             "--sound DEVICE|none", "--rate 22050|44100|48000", "--scale sharp|exact|integer",
+                             "--look crt|plain", "\nKeys:\n", "  SPACE ", "  ESC ", "  Alt+Enter ", "  1-9, 0 ",
+                             "  1, 2, 3 ", "  Ctrl-C ", "  Pause ", "  F12 ", "  F9 "}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
 }

@@ -42,11 +42,21 @@ recorder::recorder(sim::sim_host& host) {
     };
 }
 
+namespace {
+std::uint64_t frame_of(const recorder::moment& m) { return m.frame; }
+std::uint64_t frame_of(std::uint64_t f) { return f; }
+}  // namespace
+
 const recorder::moment& recorder::at(std::uint64_t frame) const {
     const auto it = std::lower_bound(moments_.begin(), moments_.end(), frame,
                                      [](const moment& m, std::uint64_t f) { return m.frame < f; });
     if (it == moments_.end() || it->frame != frame) throw std::out_of_range("frame not recorded");
     return *it;
+}
+
+bool recorder::has(std::uint64_t frame) const {
+    return std::binary_search(moments_.begin(), moments_.end(), frame,
+                              [](const auto& a, const auto& b) { return frame_of(a) < frame_of(b); });
 }
 
 std::vector<std::uint32_t> recorder::rgb_at(std::uint64_t frame) const {

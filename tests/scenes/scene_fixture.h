@@ -37,6 +37,8 @@ public:
 
     // The state shown when virtual time entered `frame`.
     const moment& at(std::uint64_t frame) const;
+    // Whether virtual time entered `frame` at a boundary of its own (a long wait may pass frames).
+    bool has(std::uint64_t frame) const;
     std::vector<std::uint32_t> rgb_at(std::uint64_t frame) const;
     std::uint64_t last_frame() const { return moments_.empty() ? 0 : moments_.back().frame; }
     // Called at every frame boundary after the frame was kept: lets a test watch the intro's state.

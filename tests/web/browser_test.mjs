@@ -1,11 +1,13 @@
 // The web host in headless Chromium against the built site served on 127.0.0.1: the set-up
 // answered on the page, the title and the first page read back from the canvas, SPACE and ESC, the
-// AudioWorklet's output, the address's answers, and damaged data files.
+// AudioWorklet's output, the address's answers, the scales, the CRT look, pause, the picture saved,
+// and damaged data files.
 //   node tests/web/browser_test.mjs <site dir>
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtemp, readFile, readdir, rm, symlink, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
+import { inflateSync } from "node:zlib";
 import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
@@ -217,21 +219,30 @@ describe("without AudioWorklet (a page not served securely)", () => {
 });
 
 describe("the page around the canvas", () => {
+  // The picture's box and how it is drawn, for the canvas that shows it.
+  const box_of = (page, id) => page.evaluate((which) => {
+    const shown = document.getElementById(which);
+    const r = shown.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height, rendering: getComputedStyle(shown).imageRendering,
+      hidden: shown.hidden, width: shown.width, height: shown.height };
+  }, id);
+
   test("4:3, sharp and letterboxed at any window shape; full screen on Alt+Enter and on the button", async () => {
     const page = await browser.newPage({ viewport: { width: 1000, height: 500 } });
     await page.goto(address + "?sound=none");
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     for (const [width, height] of [[1000, 500], [600, 900], [800, 600]]) {
       await page.setViewportSize({ width, height });
-      const box = await page.evaluate(() => {
-        const canvas = document.getElementById("screen");
-        const r = canvas.getBoundingClientRect();
-        return { x: r.x, y: r.y, w: r.width, h: r.height, rendering: getComputedStyle(canvas).imageRendering };
-      });
       const expected_w = Math.min(width, (height * 4) / 3);
+      // Sharp: enlarged by whole factors to at least the box, then smoothly down to it; the page
+      // sizes it anew once the window's resize reaches it.
+      const enlarged = (b) => b.width % 320 === 0 && b.height % 200 === 0 && b.width >= b.w && b.height >= b.h &&
+        b.width - 320 < b.w && b.height - 200 < b.h;
+      let box;
+      assert.ok(await wait_for(async () => enlarged(box = await box_of(page, "view")), 2), JSON.stringify(box));
       assert.ok(Math.abs(box.w - expected_w) < 1 && Math.abs(box.h - (expected_w * 3) / 4) < 1, JSON.stringify(box));
       assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 && Math.abs(box.y - (height - box.h) / 2) < 1, "not centred");
-      assert.equal(box.rendering, "pixelated");
+      assert.equal(box.rendering, "auto");
     }
     const full = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
     await page.keyboard.press("Alt+Enter");
@@ -240,6 +251,170 @@ describe("the page around the canvas", () => {
     assert.ok(await wait_for(async () => (await full()) === null, 3), "Alt+Enter did not leave full screen");
     await page.getByRole("button", { name: "Full screen" }).click();
     assert.ok(await wait_for(async () => (await full()) === "stage", 3), "the button did not go full screen");
+    await page.close();
+  });
+
+  test("the sharp picture is the frame enlarged by whole factors, pixel for pixel", async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+    await page.goto(address + "?sound=none");
+    const title = through_palette(title_picture, title_palette);
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
+    const wrong = await page.evaluate(() => {
+      const shown = document.getElementById("view");
+      const big = shown.getContext("2d").getImageData(0, 0, shown.width, shown.height).data;
+      const small = document.getElementById("screen").getContext("2d").getImageData(0, 0, 320, 200).data;
+      const across = shown.width / 320, down = shown.height / 200;
+      let n = 0;
+      for (let y = 0; y < shown.height; ++y) {
+        for (let x = 0; x < shown.width; ++x) {
+          const a = 4 * (y * shown.width + x), b = 4 * (Math.floor(y / down) * 320 + Math.floor(x / across));
+          if (big[a] !== small[b] || big[a + 1] !== small[b + 1] || big[a + 2] !== small[b + 2]) ++n;
+        }
+      }
+      return { n, across, down };
+    });
+    assert.deepEqual(wrong, { n: 0, across: 3, down: 4 });
+    await page.close();
+  });
+
+  test("?scale=exact is nearest neighbour to 4:3; ?scale=integer whole factors only", async () => {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 500 } });
+    await page.goto(address + "?sound=none&scale=exact");
+    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+    let box = await box_of(page, "view");
+    assert.equal(box.rendering, "pixelated");
+    assert.ok(box.width === 320 && box.height === 200 && Math.abs(box.w - 666.67) < 1 && box.h === 500, JSON.stringify(box));
+    await page.goto(address + "?sound=none&scale=integer");
+    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+    box = await box_of(page, "view");
+    // 1000x500: 2 across and 2 down is the largest pair of whole factors that fits (3 across would
+    // want 4 down, or 3 at the least).
+    assert.equal(box.rendering, "pixelated");
+    assert.ok(box.w === 640 && box.h === 400 && box.x === 180 && box.y === 50, JSON.stringify(box));
+    await page.close();
+  });
+
+  test("the CRT look: two scan lines a row at 1600x1200, off by default, on and off by F9 and the button", async () => {
+    const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
+    await page.goto(address + "?sound=none");
+    const title = through_palette(title_picture, title_palette);
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
+    assert.equal((await box_of(page, "crt")).hidden, true, "the CRT look is on by default");
+    await page.keyboard.press("F9");
+    assert.ok(await wait_for(async () => (await page_status(page)).look === "crt", 3), "F9 did not turn it on");
+    assert.equal((await box_of(page, "view")).hidden, true);
+    const shot = await page.evaluate(() => {
+      const shown = document.getElementById("crt");
+      const gl = shown.getContext("webgl");
+      const rgba = new Uint8Array(4 * shown.width * shown.height);
+      gl.readPixels(0, 0, shown.width, shown.height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+      // The brightness down every third intro column's centre, top first (GL's rows go up).
+      const columns = [];
+      for (let x = 2; x < 318; x += 3) {
+        const sx = Math.floor(((x + 0.5) * shown.width) / 320);
+        const levels = [];
+        for (let y = shown.height - 1; y >= 0; --y) {
+          const i = 4 * (y * shown.width + sx);
+          levels.push(rgba[i] + rgba[i + 1] + rgba[i + 2]);
+        }
+        columns.push(levels);
+      }
+      return { columns, height: shown.height };
+    });
+    assert.equal(shot.height, 1200);
+    // Down each flat area of the title (an index the same for six rows or more), away from its ends.
+    let rows = 0, peaks = 0;
+    shot.columns.forEach((levels, k) => {
+      const x = 2 + 3 * k;
+      for (let y = 0; y < 200;) {
+        let end = y + 1;
+        while (end < 200 && title_picture[end * 320 + x] === title_picture[y * 320 + x]) ++end;
+        const c = 3 * title_picture[y * 320 + x];
+        if (end - y >= 6 && title_picture[y * 320 + x] < 80 && title_palette[c] + title_palette[c + 1] + title_palette[c + 2] > 30) {
+          for (let line = (y + 1) * 6 + 1; line + 1 < (end - 1) * 6; ++line) {
+            if (levels[line] > levels[line - 1] && levels[line] >= levels[line + 1]) ++peaks;
+          }
+          rows += end - y - 2;
+        }
+        y = end;
+      }
+    });
+    assert.ok(rows > 100, `only ${rows} rows of flat areas`);
+    assert.ok(Math.abs(peaks / rows - 2) < 0.05, `${peaks} brightness peaks over ${rows} rows`);
+    await page.keyboard.press("F9");
+    assert.ok(await wait_for(async () => (await page_status(page)).look === "plain", 3), "F9 did not turn it off");
+    assert.equal((await box_of(page, "view")).hidden, false);
+    await page.getByRole("button", { name: "CRT look" }).click();
+    assert.ok(await wait_for(async () => (await page_status(page)).look === "crt", 3), "the button did not turn it on");
+    // The intro never saw F9: the title is still held, untouched.
+    assert.ok(same(await canvas_pixels(page), title));
+    await page.close();
+  });
+});
+
+describe("pause and the picture saved", () => {
+  test("Pause in the secret part with music: picture, clock and sound stand; they go on from there", async () => {
+    const page = await browser.newPage();
+    await page.goto(address + "?sound=on&rate=44100");
+    assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 30), "no first page");
+    await page.keyboard.press("Space");
+    assert.ok(await wait_for(async () => typed_pixels(await canvas_pixels(page)) > 0, 5), "no secret part");
+    assert.ok(await audio_peak(page, 0.5) > 0.01, "no music before the pause");
+    await page.keyboard.press("Pause");
+    assert.ok(await wait_for(async () => (await page_status(page)).paused, 2), "Pause did not pause");
+    await page.waitForTimeout(300);
+    const before = await canvas_pixels(page);
+    const frame = (await page_status(page)).frame;
+    assert.equal(await page.title(), "tarvelox - paused");
+    assert.equal(await audio_peak(page, 2), 0, "sound while paused");
+    assert.ok(same(await canvas_pixels(page), before), "the picture moved while paused");
+    assert.equal((await page_status(page)).frame, frame, "the clock moved while paused");
+    await page.getByRole("button", { name: "Go on" }).click();
+    await page.waitForTimeout(1000);
+    const after = await page_status(page);
+    assert.equal(after.paused, false);
+    assert.equal(await page.title(), "tarvelox");
+    // One second on: some 70 frames after the one it stood at, not the 2.3 s of the pause as well.
+    assert.ok(after.frame - frame > 50 && after.frame - frame < 90, `from frame ${frame} to ${after.frame}`);
+    assert.ok(!same(await canvas_pixels(page), before), "the picture did not move on");
+    assert.ok(await audio_peak(page, 0.5) > 0.01, "no music after the pause");
+    // ESC while paused ends the run as always.
+    await page.keyboard.press("Pause");
+    assert.ok(await wait_for(async () => (await page_status(page)).paused, 2), "no second pause");
+    await page.keyboard.press("Escape");
+    assert.ok(await wait_for(async () => (await page_status(page)).ended, 5), "ESC while paused did not end the run");
+    await page.close();
+  });
+
+  test("Save picture downloads the frame as a 320x200 PNG of 256 indexed colours, the title's own", async () => {
+    const page = await browser.newPage({ acceptDownloads: true });
+    await page.goto(address + "?sound=none");
+    const title = through_palette(title_picture, title_palette);
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
+    const download = page.waitForEvent("download");
+    await page.getByRole("button", { name: "Save picture" }).click();
+    const saved = await download;
+    assert.match(saved.suggestedFilename(), /^tarvelox-\d{8}-\d{6}\.png$/);
+    const png = new Uint8Array(await readFile(await saved.path()));
+    assert.deepEqual([...png.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10]);
+    const chunks = {};
+    for (let at = 8; at < png.length;) {
+      const length = new DataView(png.buffer, png.byteOffset + at).getUint32(0);
+      const type = String.fromCharCode(...png.subarray(at + 4, at + 8));
+      chunks[type] = [...(chunks[type] ?? []), png.subarray(at + 8, at + 8 + length)];
+      at += 12 + length;
+    }
+    const header = new DataView(chunks.IHDR[0].buffer, chunks.IHDR[0].byteOffset);
+    assert.deepEqual([header.getUint32(0), header.getUint32(4), chunks.IHDR[0][8], chunks.IHDR[0][9]], [320, 200, 8, 3]);
+    const palette = chunks.PLTE[0];
+    assert.equal(palette.length, 768);
+    for (let i = 0; i < 80 * 3; ++i) assert.equal(palette[i], expand(title_palette[i]), `palette byte ${i}`);
+    const rows = inflateSync(Buffer.concat(chunks.IDAT));
+    assert.equal(rows.length, 200 * 321);
+    for (let y = 0; y < 200; ++y) {
+      assert.equal(rows[321 * y], 0);
+      assert.ok(same(rows.subarray(321 * y + 1, 321 * y + 321), title_picture.subarray(320 * y, 320 * y + 320)), `row ${y}`);
+    }
     await page.close();
   });
 });

@@ -136,7 +136,7 @@ void audio_output::start() {
     player_.restart();
     playing_ = true;
     unlock();
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, held_ ? 1 : 0);
 }
 
 void audio_output::stop() {
@@ -145,6 +145,11 @@ void audio_output::stop() {
     playing_ = false;
     unlock();
     SDL_PauseAudioDevice(device_, 1);
+}
+
+void audio_output::hold(bool held) {
+    held_ = held;
+    if (device_ != 0) SDL_PauseAudioDevice(device_, held_ || !playing_ ? 1 : 0);
 }
 
 void audio_output::release() {

@@ -43,6 +43,9 @@ public:
     // SDL's word that an output device was unplugged: if it is ours, the music goes silent for the
     // rest of the run and one line on stderr says so. The intro is not told; nothing waits on it.
     void device_removed(std::uint32_t which);
+    // A paused run: the device stands (SDL plays silence, the callback is not called, the music
+    // keeps its place) until let go, and then plays on from there if it was playing.
+    void hold(bool held);
 
 private:
     void list_devices();
@@ -65,6 +68,7 @@ private:
     // audio thread's own.
     std::uint64_t removal_test_frames_ = 0;
     std::uint64_t played_frames_ = 0;
+    bool held_ = false;
 };
 
 }  // namespace hw::sdl

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "pixel_blend.h"
+#include "scaling.h"
 #include "layout.h"
 
 namespace hw::sdl {
@@ -22,11 +25,6 @@ struct present_timing {
     std::uint64_t show_us = 0;     // upload and present
 };
 
-// A rectangle of the window's drawable, in its pixels.
-struct view_rect {
-    int x, y, w, h;
-};
-
 // One frame as the presenter hands it over: the screen and DAC as now shown, and what to redo.
 struct frame {
     const std::array<std::uint8_t, layout::screen_bytes>& screen;
@@ -35,14 +33,9 @@ struct frame {
     bool colours_changed;    // the DAC differs from the one the back end last saw
     bool whole;              // the window wants all of it, the black bars too
     int width, height;       // the drawable's size, as the back end reported it
-    view_rect view;          // where the picture goes: the 4:3 letterbox
+    const placement& place;  // where the picture goes and how it is enlarged (scaling.h)
+    picture_look look;       // plain, or the CRT look where the back end can draw it
 };
-
-// The first line of a `height`-line view that shows source row `row`: each source row covers the
-// lines from its own first line to the next row's.
-constexpr int first_line_of(int row, int height) {
-    return (row * height + layout::screen_height - 1) / layout::screen_height;
-}
 
 class back_end {
 public:
@@ -56,6 +49,8 @@ public:
     virtual void show(const frame& f, present_timing& timing) = 0;
     // "gpu (<renderer>)", "xrender" or "surface".
     virtual std::string name() const = 0;
+    // Whether it draws the CRT look; a back end that cannot shows the plain picture instead.
+    virtual bool draws_crt() const { return false; }
 };
 
 // The three peers. The X server's RENDER path is empty (nullptr) in a build without libXrender.

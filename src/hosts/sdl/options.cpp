@@ -53,6 +53,20 @@ std::string set_rate(options& o, std::string_view value) {
     return {};
 }
 
+std::string set_scale(options& o, std::string_view value) {
+    const auto mode = scale_mode_named(value);
+    if (!mode) return "is not one of sharp, exact, integer";
+    o.scale = *mode;
+    return {};
+}
+
+std::string set_look(options& o, std::string_view value) {
+    const auto look = look_named(value);
+    if (!look) return "is not one of crt, plain";
+    o.look = *look;
+    return {};
+}
+
 struct rule {
     std::string_view name;
     std::string_view value;  // empty for a switch
@@ -61,7 +75,7 @@ struct rule {
     std::string (*set)(options&, std::string_view);  // an option with a value calls this
 };
 
-const std::array<rule, 6> rules = {{
+const std::array<rule, 8> rules = {{
     {"--help", "", "show this text and exit (also -h)", &options::help, nullptr},
     {"--version", "", "show the version and the libraries' versions and exit", &options::version, nullptr},
     {"--fullscreen", "", "start in full screen (Alt+Enter still toggles)", &options::fullscreen, nullptr},
@@ -69,6 +83,11 @@ const std::array<rule, 6> rules = {{
     {"--sound", "DEVICE|none", "answer the sound set-up: an output device by name, default or none", nullptr,
      set_sound},
     {"--rate", "22050|44100|48000", "answer the replay rate question", nullptr, set_rate},
+    {"--scale", "sharp|exact|integer",
+     "sharp: whole factors, then smooth to 4:3 (the default); exact: nearest; integer: whole factors only", nullptr,
+     set_scale},
+    {"--look", "crt|plain", "crt: the scan lines of a VGA monitor (F9 toggles it); plain is the default", nullptr,
+     set_look},
 }};
 
 }  // namespace
@@ -144,6 +163,9 @@ std::string usage_text() {
         "  1, 2, 3    at the sound set-up: the replay rate, 22050, 44100 or 48000 Hz\n"
         "  SPACE      while a page is shown: the secret part\n"
         "  ESC        fade to black and end, from the title, any page or the secret part\n"
+        "  Pause      pause the picture and the music, and go on where they stopped\n"
+        "  F12        save the picture as a PNG in the pictures folder\n"
+        "  F9         the CRT look on and off\n"
         "  Alt+Enter  full screen on and off\n"
         "  Ctrl-C     at the sound set-up: end at once; in the window: end as ESC does\n";
     return text;

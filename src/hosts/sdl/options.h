@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "scaling.h"
+
 namespace hw::sdl {
 
 struct window_size {
@@ -22,6 +24,9 @@ struct options {
     // "default" or "none"; a replay rate the dialogue offers.
     std::optional<std::string> sound;
     std::optional<std::int32_t> rate;
+    // How the picture is scaled and how it looks (scaling.h); the keys change the look later.
+    scale_mode scale = scale_mode::sharp;
+    picture_look look = picture_look::plain;
 };
 
 struct parsed_options {

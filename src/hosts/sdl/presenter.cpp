@@ -1,5 +1,6 @@
 #include "presenter.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -12,33 +13,14 @@ namespace {
 
 constexpr int columns = layout::screen_width;
 constexpr int rows = layout::screen_height;
-// 320x200 shown at 4:3: the picture is as wide as 320 and as tall as 240 square pixels.
-constexpr int aspect_width = 4;
-constexpr int aspect_height = 3;
 
 }  // namespace
 
 presenter::~presenter() { close(); }
 
-view_rect presenter::letterbox(int width, int height) {
-    view_rect r{0, 0, width, height};
-    if (width * aspect_height > height * aspect_width) {
-        r.w = height * aspect_width / aspect_height;
-    } else {
-        r.h = width * aspect_height / aspect_width;
-    }
-    r.x = (width - r.w) / 2;
-    r.y = (height - r.h) / 2;
-    return r;
-}
-
 bool presenter::open(const char* title, int width, int height, bool fullscreen) {
     if (window_ != nullptr) return true;
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ == nullptr) return false;
-    SDL_SetWindowMinimumSize(window_, columns, columns * aspect_height / aspect_width);
-    if (!open_back_end()) {
+    if (!open_back_end(title, width, height)) {
         close();
         return false;
     }
@@ -48,41 +30,84 @@ bool presenter::open(const char* title, int width, int height, bool fullscreen) 
     redraw_ = true;
     fullscreen_ = false;
     if (fullscreen) toggle_fullscreen();
+    tell_of_look();
     return true;
 }
 
-bool presenter::open_back_end() {
+// The GPU renderer draws with GL, which wants a window made for it; the others a plain one. A
+// window that is not taken is closed again.
+bool presenter::try_back_end(std::unique_ptr<back_end> candidate, bool needs_gl, const char* title, int width, int height) {
+    if (candidate == nullptr) return false;
+    const Uint32 gl_flag = needs_gl ? SDL_WINDOW_OPENGL : 0;
+    if (window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) != gl_flag) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (window_ == nullptr) {
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl_flag);
+        if (window_ == nullptr) return false;
+        SDL_SetWindowMinimumSize(window_, columns, columns * 3 / 4);
+    }
+    if (!candidate->open(window_)) return false;
+    back_end_ = std::move(candidate);
+    return true;
+}
+
+bool presenter::open_back_end(const char* title, int width, int height) {
     const char* wanted = SDL_getenv(back_end_setting);
     const std::string_view name = wanted != nullptr ? wanted : "";
     if (!name.empty()) {
+        bool taken = false;
         if (name == "gpu") {
-            back_end_ = make_gpu_renderer();
+            taken = try_back_end(make_gpu_renderer(), true, title, width, height);
         } else if (name == "xrender") {
-            back_end_ = make_xrender_scaler();
+            taken = try_back_end(make_xrender_scaler(), false, title, width, height);
         } else if (name == "surface") {
-            back_end_ = make_surface_scaler();
+            taken = try_back_end(make_surface_scaler(), false, title, width, height);
         } else {
             SDL_SetError("%s is \"%s\": it takes gpu, xrender or surface", back_end_setting, wanted);
             return false;
         }
-        if (back_end_ == nullptr || !back_end_->open(window_)) {
-            back_end_.reset();
-            SDL_SetError("%s=%s cannot draw in this window", back_end_setting, wanted);
-            return false;
-        }
-        return true;
+        if (!taken) SDL_SetError("%s=%s cannot draw in this window", back_end_setting, wanted);
+        return taken;
     }
-    // Left to choose: the GPU renderer only where the display has a GPU (display_has_gpu).
-    if (display_has_gpu(window_)) {
-        back_end_ = make_gpu_renderer();
-        if (back_end_->open(window_)) return true;
-    }
-    back_end_ = make_xrender_scaler();
-    if (back_end_ != nullptr && back_end_->open(window_)) return true;
-    back_end_ = make_surface_scaler();
-    if (back_end_->open(window_)) return true;
-    back_end_.reset();
-    return false;
+    // Left to choose: the GPU renderer only where the display has a GPU (display_has_gpu), which a
+    // plain window is asked.
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) return false;
+    SDL_SetWindowMinimumSize(window_, columns, columns * 3 / 4);
+    if (display_has_gpu(window_) && try_back_end(make_gpu_renderer(), true, title, width, height)) return true;
+    if (try_back_end(make_xrender_scaler(), false, title, width, height)) return true;
+    return try_back_end(make_surface_scaler(), false, title, width, height);
+}
+
+void presenter::set_scale(scale_mode mode) {
+    scale_ = mode;
+    redraw_ = true;
+}
+
+void presenter::set_look(picture_look look) {
+    look_ = look;
+    redraw_ = true;
+    if (look != picture_look::crt) look_told_ = false;
+    tell_of_look();
+}
+
+picture_look presenter::shown_look() const {
+    return back_end_ != nullptr && back_end_->draws_crt() ? look_ : picture_look::plain;
+}
+
+void presenter::tell_of_look() {
+    if (back_end_ == nullptr || look_ != picture_look::crt || back_end_->draws_crt() || look_told_) return;
+    look_told_ = true;
+    std::fprintf(stderr, "tarvelox: the CRT look needs the GPU renderer; %s shows the sharp picture\n",
+                 back_end_->name().c_str());
+}
+
+void presenter::set_title(const char* title) {
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
 }
 
 void presenter::close() {
@@ -134,10 +159,12 @@ bool presenter::present_if_changed() {
 
     if (redraw_) {
         drawable_ = back_end_->resize(width_, height_);
-        view_ = letterbox(width_, height_);
+        // The CRT look is drawn over the sharp scale's letterbox, whatever the scale.
+        place_ = place(shown_look() == picture_look::crt ? scale_mode::sharp : scale_, width_, height_);
     }
     if (drawable_) {
-        back_end_->show({shown_screen_, shown_dac_, first, end, palette_changed || redraw_, redraw_, width_, height_, view_},
+        back_end_->show({shown_screen_, shown_dac_, first, end, palette_changed || redraw_, redraw_, width_, height_,
+                         place_, shown_look()},
                         timing_);
     }
     redraw_ = false;

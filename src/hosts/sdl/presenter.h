@@ -1,12 +1,16 @@
 // The window that shows mode 0x13: screen memory through the DAC, at the 4:3 aspect of the original
-// display (each pixel 1.2 times as tall as wide), sharp nearest-pixel scaling, letterboxed, resizable,
-// full screen on request. It presents only when the picture or the palette changed, or the window
-// asks for a redraw, and hands the rows that changed to one of three back ends (back_end.h):
-//   gpu     an accelerated SDL renderer scales a 320x200 texture; scaling is free on a real GPU.
-//   xrender an X server without a GPU (Xvfb, remote X) scales the 320x200 picture itself (RENDER,
-//           nearest): SDL's renderers would fall back on llvmpipe there, at many times the CPU and
-//           memory, and client-side scaling would send eleven times the bytes.
-//   surface our own nearest scaler writes straight into the window's frame buffer.
+// display (each pixel 1.2 times as tall as wide), letterboxed, resizable, full screen on request,
+// scaled sharply by default (scaling.h has the three scales), optionally with the CRT look. It
+// presents only when the picture or the palette changed, or the window asks for a redraw, and hands
+// the rows that changed to one of three back ends (back_end.h):
+//   gpu     an OpenGL context draws a 320x200 texture through a shader (nearest, sharp or CRT);
+//           free on a real GPU.
+//   xrender an X server without a GPU (Xvfb, remote X) scales the 320x200 picture itself (RENDER):
+//           GL would fall back on llvmpipe there, at many times the CPU and memory, and client-side
+//           scaling would send eleven times the bytes.
+//   surface our own scaler writes straight into the window's frame buffer.
+// Only the GPU renderer draws the CRT look; with the others it is said once and the picture stays
+// sharp.
 // The first the machine offers is taken, in that order; TARVELOX_PRESENTER=gpu, xrender or surface
 // in the environment asks for one by name (the GPU renderer then runs on whatever GL there is).
 #pragma once
@@ -38,6 +42,13 @@ public:
     // Opens the window at `width` x `height`, then full screen when asked, as Alt+Enter would; false
     // with the reason in SDL_GetError().
     bool open(const char* title, int width = default_width, int height = default_height, bool fullscreen = false);
+    // How the picture is scaled and looks; may be set before the window opens.
+    void set_scale(scale_mode mode);
+    void set_look(picture_look look);
+    picture_look look() const { return look_; }
+    // The look the picture has on screen: the plain one where the back end cannot draw the CRT.
+    picture_look shown_look() const;
+    void set_title(const char* title);
     void close();
     bool is_open() const { return window_ != nullptr; }
     void hide();
@@ -50,20 +61,28 @@ public:
     void toggle_fullscreen();
 
     const present_timing& timing() const { return timing_; }
+    // The picture as last presented: what a screenshot saves.
+    const std::array<std::uint8_t, layout::screen_bytes>& shown_screen() const { return shown_screen_; }
+    const std::array<std::uint8_t, layout::palette_bytes>& shown_dac() const { return shown_dac_; }
     SDL_Window* window() const { return window_; }
     // The back end's name: "gpu (<renderer>)", "xrender" or "surface".
     const std::string& path() const { return path_; }
 
 private:
-    static view_rect letterbox(int width, int height);
     // The back end the environment names, or the first the machine offers; false with the reason set.
-    bool open_back_end();
+    bool open_back_end(const char* title, int width, int height);
+    bool try_back_end(std::unique_ptr<back_end> candidate, bool needs_gl, const char* title, int width, int height);
+    // Says once that the back end cannot draw the CRT look, when it is asked for.
+    void tell_of_look();
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<back_end> back_end_;
     std::string path_;
     int width_ = 0, height_ = 0;  // the drawable, as of the last redraw
-    view_rect view_{0, 0, 0, 0};
+    scale_mode scale_ = scale_mode::sharp;
+    picture_look look_ = picture_look::plain;
+    placement place_{};
+    bool look_told_ = false;
 
     // What was last shown, to find what changed.
     std::array<std::uint8_t, layout::screen_bytes> shown_screen_{};

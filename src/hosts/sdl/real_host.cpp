@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "keyboard.h"
 #include "posix/files.h"
 #include "key_table.h"
+#include "screenshot.h"
 #include "vga.h"
 #include "vga_clock.h"
 
@@ -53,6 +55,9 @@ bool has_wayland_socket_folder() {
     const char* folder = SDL_getenv("XDG_RUNTIME_DIR");
     return folder != nullptr && *folder != '\0';
 }
+// How long the title tells where a picture went.
+constexpr auto note_time = std::chrono::seconds(3);
+constexpr const char* title = "tarvelox";
 
 }  // namespace
 
@@ -161,6 +166,9 @@ bool real_host::pump_events() {
                     enter_taken_ = down;
                     break;
                 }
+                if (take_host_key(key, down, event.key.repeat != 0)) break;
+                // ESC while paused goes on, and the intro ends as it always does.
+                if (key == SDL_SCANCODE_ESCAPE && down && pacer_.paused()) set_paused(false);
                 if (const auto byte = controller_byte(key, down)) pacer_.queue_key_byte(*byte);
                 break;
             }
@@ -168,10 +176,62 @@ bool real_host::pump_events() {
                 break;
         }
     }
+    if (!title_note_.empty() && std::chrono::steady_clock::now() >= note_until_) show_title();
+    // A paused run does no frame work: only a window that asks for it (exposed, resized, another
+    // look) is drawn again.
+    if (pacer_.paused()) presenter_.present_if_changed();
     return true;
 }
 
+bool real_host::take_host_key(SDL_Scancode key, bool down, bool repeat) {
+    switch (key) {
+        case SDL_SCANCODE_PAUSE:
+            if (down && !repeat) set_paused(!pacer_.paused());
+            return true;
+        case SDL_SCANCODE_F9:
+            if (down && !repeat) {
+                presenter_.set_look(presenter_.look() == picture_look::crt ? picture_look::plain : picture_look::crt);
+            }
+            return true;
+        case SDL_SCANCODE_F12:
+            if (down && !repeat) save_picture_now();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void real_host::save_picture_now() {
+    const saved_picture result =
+        save_picture(pictures_folder(), presenter_.shown_screen(), presenter_.shown_dac(), std::time(nullptr));
+    std::fprintf(stderr, "tarvelox: %s\n", result.message.c_str());
+    const std::size_t slash = result.path.rfind('/');
+    title_note_ = result.saved ? "saved " + result.path.substr(slash == std::string::npos ? 0 : slash + 1)
+                               : "picture not saved";
+    note_until_ = std::chrono::steady_clock::now() + note_time;
+    show_title();
+}
+
+void real_host::set_paused(bool paused) {
+    if (paused) {
+        pacer_.pause();
+    } else {
+        pacer_.resume();
+    }
+    audio_.hold(paused);
+    show_title();
+}
+
+void real_host::show_title() {
+    if (!title_note_.empty() && std::chrono::steady_clock::now() >= note_until_) title_note_.clear();
+    std::string text = title;
+    if (pacer_.paused()) text += " - paused";
+    if (!title_note_.empty()) text += " - " + title_note_;
+    presenter_.set_title(text.c_str());
+}
+
 void real_host::begin_closing() {
+    if (pacer_.paused()) set_paused(false);
     closing_ = true;
     keyboard.last_byte = scan_esc;
     presenter_.hide();
@@ -183,7 +243,9 @@ void real_host::video_mode_set(std::uint8_t mode) {
         return;
     }
     const window_size size = chosen_.window.value_or(window_size{presenter::default_width, presenter::default_height});
-    if (!presenter_.open("tarvelox", size.width, size.height, chosen_.fullscreen)) {
+    presenter_.set_scale(chosen_.scale);
+    presenter_.set_look(chosen_.look);
+    if (!presenter_.open(title, size.width, size.height, chosen_.fullscreen)) {
         std::fprintf(stderr, "tarvelox: cannot open a window: %s\n", SDL_GetError());
         std::fflush(stdout);
         std::exit(no_display_status);

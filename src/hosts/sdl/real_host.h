@@ -2,7 +2,9 @@
 // the terminal for the console, and real time kept in step with the virtual VGA clock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "frame_pacer.h"
 #include "host.h"
@@ -56,6 +58,16 @@ private:
     // The window's and the keyboard's events; false once the window is being closed.
     bool pump_events();
     void begin_closing();
+    // The host's own keys (Pause, F9 the look, F12 a picture): true when `key` is one, which the
+    // intro then never sees, its release included.
+    bool take_host_key(SDL_Scancode key, bool down, bool repeat);
+    // Pause and its end: the pacer holds the run at its boundary, the sound device stands, the title
+    // says so.
+    void set_paused(bool paused);
+    void save_picture_now();
+    // The window's title: "tarvelox", "paused" while it is, and a moment's note (a saved picture)
+    // until `note_until_`.
+    void show_title();
 
     presenter presenter_;
     audio_output audio_;
@@ -67,6 +79,8 @@ private:
     bool closing_ = false;
     // An Enter taken by Alt+Enter: its release is the host's too.
     bool enter_taken_ = false;
+    std::string title_note_;
+    std::chrono::steady_clock::time_point note_until_{};
 };
 
 }  // namespace hw::sdl

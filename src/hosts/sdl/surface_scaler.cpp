@@ -1,5 +1,8 @@
-// Our own nearest scaler, straight into the window's frame buffer (X11 shared memory under
+// Our own scaler, straight into the window's frame buffer (X11 shared memory under
 // SDL_HINT_FRAMEBUFFER_ACCELERATION "0"): the way left when neither a GPU nor the X server scales.
+// It draws from the placement's taps: a window line blends at most two scaled rows by coverage, a
+// column two source pixels, and where no column blends a whole factor widens each row without any
+// lookup.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -37,6 +40,31 @@ void put_line(std::uint8_t* out, const std::uint32_t* line, std::size_t pixels) 
 #else
     std::memcpy(out, line, 4 * pixels);
 #endif
+}
+
+// Blends two scaled lines into `out`, `weight`/256 of the second: a window line on the edge of two
+// intro rows, stored as put_line stores.
+void put_blended_line(std::uint8_t* out, const std::uint32_t* first, const std::uint32_t* second, std::size_t pixels,
+                      std::uint32_t weight) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i < pixels && (reinterpret_cast<std::uintptr_t>(out + 4 * i) & 15) != 0) {
+        const std::uint32_t c = blend(first[i], second[i], weight);
+        std::memcpy(out + 4 * i, &c, 4);
+        ++i;
+    }
+    const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(256 - weight));
+    for (; i + 4 <= pixels; i += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                         blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + i)), w, rest));
+    }
+#endif
+    for (; i < pixels; ++i) {
+        const std::uint32_t c = blend(first[i], second[i], weight);
+        std::memcpy(out + 4 * i, &c, 4);
+    }
 }
 
 // One source line through the colour table into `out`, each pixel `factor` times: the window's
@@ -91,13 +119,21 @@ public:
 
     void show(const frame& f, present_timing& timing) override {
         if (surface_ == nullptr) return;
-        const view_rect& v = f.view;
-        if (v.w != view_.w || v.h != view_.h || v.x != view_.x || v.y != view_.y || column_of_.empty()) {
+        const view_rect& v = f.place.view;
+        if (v.w != view_.w || v.h != view_.h || v.x != view_.x || v.y != view_.y || f.place.linear != linear_ ||
+            columns_.empty()) {
             view_ = v;
-            column_of_.resize(static_cast<std::size_t>(view_.w));
-            for (int x = 0; x < view_.w; ++x) column_of_[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(x * columns / view_.w);
-            scaled_row_.resize(static_cast<std::size_t>(view_.w));
+            linear_ = f.place.linear;
+            columns_ = taps(columns, view_.w, linear_);
+            lines_ = taps(layout::screen_height, view_.h, linear_);
+            const int factor = view_.w / columns;
+            const bool blends = std::any_of(columns_.begin(), columns_.end(), [](const tap& t) { return t.weight != 0; });
+            widen_ = !blends && factor >= 1 && view_.w % columns == 0 && factor <= static_cast<int>(std::size(wideners))
+                         ? wideners[factor - 1]
+                         : nullptr;
+            for (auto& row : scaled_) row.assign(static_cast<std::size_t>(view_.w), 0);
         }
+        scaled_row_of_ = {-1, -1};
         SDL_Surface* target = staging_ != nullptr ? staging_ : surface_;
         const auto start = std::chrono::steady_clock::now();
         if (f.colours_changed) {
@@ -108,21 +144,16 @@ public:
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (f.whole) std::memset(target->pixels, 0, static_cast<std::size_t>(target->pitch) * static_cast<std::size_t>(target->h));
-        const int top = first_line_of(f.first_row, view_.h);
-        const int bottom = first_line_of(f.end_row, view_.h);
+        const tap_span changed_lines = showing(lines_, f.first_row, f.end_row);
         auto* base = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(view_.x) * 4;
-        const int factor = view_.w / columns;
-        const bool whole_factor = factor >= 1 && view_.w % columns == 0 && factor <= static_cast<int>(std::size(wideners));
-        for (int row = f.first_row; row < f.end_row; ++row) {
-            const std::uint8_t* in = &f.screen[static_cast<std::size_t>(row) * columns];
-            if (whole_factor) {
-                wideners[factor - 1](in, colours_.data(), scaled_row_.data());
+        for (int line = changed_lines.first; line < changed_lines.end; ++line) {
+            const tap t = lines_[static_cast<std::size_t>(line)];
+            std::uint8_t* to = base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch;
+            const std::uint32_t* out = scaled_row(f, t.from);
+            if (t.weight != 0) {
+                put_blended_line(to, out, scaled_row(f, t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
             } else {
-                for (std::size_t x = 0; x < scaled_row_.size(); ++x) scaled_row_[x] = colours_[in[column_of_[x]]];
-            }
-            const int next = first_line_of(row + 1, view_.h);
-            for (int line = first_line_of(row, view_.h); line < next; ++line) {
-                put_line(base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch, scaled_row_.data(), scaled_row_.size());
+                put_line(to, out, static_cast<std::size_t>(view_.w));
             }
         }
 #if defined(__SSE2__)
@@ -132,7 +163,7 @@ public:
         timing.convert_us += micros_since(start);
 
         const auto shown = std::chrono::steady_clock::now();
-        SDL_Rect changed{view_.x, view_.y + top, view_.w, bottom - top};
+        SDL_Rect changed{view_.x, view_.y + changed_lines.first, view_.w, changed_lines.end - changed_lines.first};
         if (staging_ != nullptr) {
             SDL_Rect area = f.whole ? SDL_Rect{0, 0, surface_->w, surface_->h} : changed;
             SDL_BlitSurface(staging_, &area, surface_, &area);
@@ -148,14 +179,41 @@ public:
     std::string name() const override { return "surface"; }
 
 private:
+    // Source row `row` through the colour table and the column taps, kept for the next line too:
+    // the lines of one row, and a blended line's two rows, share it.
+    const std::uint32_t* scaled_row(const frame& f, int row) {
+        for (std::size_t slot = 0; slot < scaled_.size(); ++slot) {
+            if (scaled_row_of_[slot] == row) return scaled_[slot].data();
+        }
+        // Lines go down the picture: the row further up is done with.
+        const std::size_t slot = scaled_row_of_[0] < scaled_row_of_[1] ? 0 : 1;
+        scaled_row_of_[slot] = row;
+        std::uint32_t* out = scaled_[slot].data();
+        const std::uint8_t* in = &f.screen[static_cast<std::size_t>(row) * columns];
+        if (widen_ != nullptr) {
+            widen_(in, colours_.data(), out);
+        } else {
+            for (std::size_t x = 0; x < columns_.size(); ++x) {
+                const tap t = columns_[x];
+                const std::uint32_t c = colours_[in[t.from]];
+                out[x] = t.weight == 0 ? c : blend(c, colours_[in[t.from + 1]], t.weight);
+            }
+        }
+        return out;
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's frame buffer, owned by SDL
     SDL_Surface* staging_ = nullptr;  // 32-bit stand-in when the frame buffer has another depth
     std::array<std::uint32_t, 256> colours_{};  // the DAC in the frame buffer's pixel format
-    // The letterbox rectangle and, for each of its columns, the source column.
+    // The placement last drawn, its taps, and the whole-factor widener when no column blends.
     view_rect view_{0, 0, 0, 0};
-    std::vector<std::uint16_t> column_of_;
-    std::vector<std::uint32_t> scaled_row_;
+    bool linear_ = false;
+    std::vector<tap> columns_, lines_;
+    widener widen_ = nullptr;
+    // Two scaled source rows: which rows in scaled_row_of_.
+    std::array<std::vector<std::uint32_t>, 2> scaled_;
+    std::array<int, 2> scaled_row_of_{-1, -1};
 };
 
 }  // namespace

@@ -21,6 +21,18 @@ extern "C" {
 // The page's key events, as the keyboard controller's byte.
 EMSCRIPTEN_KEEPALIVE void web_key_byte(int byte) { host.pacer().queue_key_byte(static_cast<std::uint8_t>(byte)); }
 
+// The page's pause: the run stands at its next frame boundary until the page lets it go.
+EMSCRIPTEN_KEEPALIVE void web_pause(int paused) {
+    if (paused != 0) {
+        host.pacer().pause();
+    } else {
+        host.pacer().resume();
+    }
+}
+
+// The picture on the canvas for "Save picture": 64000 indexes, then the DAC's 768 components.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_shown_picture() { return host.shown_picture(); }
+
 // The AudioWorklet asks for more: `frames` stereo frames of 16-bit PCM.
 EMSCRIPTEN_KEEPALIVE const std::int16_t* web_render_audio(int frames) {
     return host.music().render(static_cast<std::size_t>(frames));

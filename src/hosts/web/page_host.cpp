@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <new>
 
 #include "vga.h"
@@ -44,6 +45,8 @@ bool page_host::present_if_changed() {
     }
     auto* out = reinterpret_cast<std::uint32_t*>(rgba_.data());
     for (std::size_t i = 0; i < layout::screen_bytes; ++i) out[i] = lut[vga.screen[i]];
+    std::copy_n(vga.screen.begin(), layout::screen_bytes, shown_picture_.begin());
+    std::copy_n(vga.dac.begin(), layout::palette_bytes, shown_picture_.begin() + layout::screen_bytes);
     put_frame(rgba_.data());
     return true;
 }

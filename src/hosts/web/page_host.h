@@ -31,6 +31,9 @@ public:
     frame_pacer& pacer() { return pacer_; }
     // Before a new run: the previous run's memory, open files and pending keys are dropped.
     void begin_run();
+    // The picture on the canvas, for "Save picture": its 64000 indexes, then the DAC's 768 6-bit
+    // components as they were when it was shown.
+    const std::uint8_t* shown_picture() const { return shown_picture_.data(); }
 
     void frame_boundary(std::uint64_t frame) override;
     void video_mode_set(std::uint8_t mode) override;
@@ -61,6 +64,7 @@ private:
     std::uint64_t shown_screen_ = ~0ull;
     std::uint64_t shown_dac_ = ~0ull;
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * layout::screen_bytes);
+    std::vector<std::uint8_t> shown_picture_ = std::vector<std::uint8_t>(layout::screen_bytes + layout::palette_bytes);
 };
 
 }  // namespace hw::web

@@ -54,6 +54,14 @@ export class host_keys {
     this.enter_taken = false;
   }
 
+  // What the page does on a key of its own that is not Alt+Enter: "pause" or "look" (the CRT look);
+  // null for the intro's keys. Both edges of these keys are the page's.
+  static command(code) {
+    if (code === "Pause") return "pause";
+    if (code === "F9") return "look";
+    return null;
+  }
+
   // True when the event is the page's own and must not reach the intro.
   take(code, down, alt) {
     if (code !== "Enter") return false;

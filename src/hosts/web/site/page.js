@@ -1,6 +1,7 @@
 // The page around the intro: its two screens (the canvas of mode 0x13 and the text screen), the
-// keys, full screen, the data file, the sound output and the status that tests and benchmarks read.
-// The intro's host reaches all of it through `tarvelox_page`.
+// keys, full screen, pause, the picture saved, the scale and the CRT look, the data file, the sound
+// output and the status that tests and benchmarks read. The intro's host reaches all of it through
+// `tarvelox_page`.
 import { controller_byte, host_keys } from "./keys.js";
 import create_intro from "./tarvelox.js";
 
@@ -13,7 +14,13 @@ const text_screen = document.getElementById("text");
 const lines_view = document.getElementById("lines");
 const again_button = document.getElementById("again");
 const full_button = document.getElementById("full");
+const pause_button = document.getElementById("pause");
+const save_button = document.getElementById("save");
+const look_button = document.getElementById("look");
+const view = document.getElementById("view");
+const crt_canvas = document.getElementById("crt");
 const context2d = canvas.getContext("2d", { alpha: false });
+const view2d = view.getContext("2d", { alpha: false });
 
 // Fetched at once, beside the page, while the WebAssembly compiles.
 const data_fetch = fetch(data_file_name).then(
@@ -33,6 +40,9 @@ const status = {
   screen: "text",
   ended: false,
   audio_node: null,
+  paused: false,
+  scale: "sharp",
+  look: "plain",
 };
 globalThis.tarvelox_status = status;
 
@@ -91,9 +101,203 @@ function console_key_typed(key) {
 
 function show(screen) {
   status.screen = screen;
-  canvas.hidden = screen !== "graphics";
-  text_screen.hidden = screen !== "text";
+  const graphics = screen === "graphics";
+  text_screen.hidden = graphics;
+  for (const button of [pause_button, save_button, look_button]) button.hidden = !graphics;
+  if (!graphics && status.paused) set_paused(false);
+  place_picture();
 }
+
+// --- the picture: #screen holds the 320x200 frame as the host draws it; #view shows it scaled as
+// the address asks (?scale=sharp, the default, exact or integer), #crt with the CRT look (?look=crt,
+// the button, F9) where the browser offers WebGL.
+const address = new URLSearchParams(location.search);
+if (["sharp", "exact", "integer"].includes(address.get("scale"))) status.scale = address.get("scale");
+let crt = null;
+let crt_refused = false;
+
+// The largest whole factors that fit, each pixel as near 6/5 as tall as wide as they allow.
+function whole_factors(width, height) {
+  for (let across = Math.max(1, Math.floor(width / 320)); across >= 1; --across) {
+    const low = Math.floor((across * 6) / 5), high = Math.ceil((across * 6) / 5);
+    const order = (across * 6) % 5 <= 2 ? [low, high] : [high, low];
+    for (const down of order) if (down >= 1 && down * 200 <= height) return [across, down];
+  }
+  return [1, 1];
+}
+
+// Sizes the canvas that shows the picture, and draws it again.
+function place_picture() {
+  const graphics = status.screen === "graphics";
+  const with_crt = status.look === "crt" && crt !== null;
+  view.hidden = !graphics || with_crt;
+  crt_canvas.hidden = !graphics || !with_crt;
+  if (!graphics) return;
+  const ratio = window.devicePixelRatio || 1;
+  const box_w = Math.min(window.innerWidth, (window.innerHeight * 4) / 3);
+  const box_h = (box_w * 3) / 4;
+  if (with_crt) {
+    crt_canvas.width = Math.round(box_w * ratio);
+    crt_canvas.height = Math.round(box_h * ratio);
+  } else if (status.scale === "sharp") {
+    // Every intro pixel the same size: enlarged by whole factors to at least the box's device
+    // pixels, which the browser's smooth scaling then brings down to the box.
+    view.width = 320 * Math.ceil((box_w * ratio) / 320);
+    view.height = 200 * Math.ceil((box_h * ratio) / 200);
+  } else {
+    view.width = 320;
+    view.height = 200;
+  }
+  view.classList.toggle("exact", status.scale !== "sharp");
+  if (status.scale === "integer" && !with_crt) {
+    const [across, down] = whole_factors(Math.floor(window.innerWidth * ratio), Math.floor(window.innerHeight * ratio));
+    view.style.width = `${(320 * across) / ratio}px`;
+    view.style.height = `${(200 * down) / ratio}px`;
+  } else {
+    view.style.width = "";
+    view.style.height = "";
+  }
+  draw_picture();
+}
+
+function draw_picture() {
+  if (status.screen !== "graphics") return;
+  if (status.look === "crt" && crt !== null) {
+    crt.draw(canvas);
+    return;
+  }
+  view2d.imageSmoothingEnabled = false;
+  view2d.drawImage(canvas, 0, 0, view.width, view.height);
+}
+window.addEventListener("resize", place_picture);
+
+// The CRT look: the real program's fragment shader over the frame, in WebGL. Null, said once on the
+// console, where the browser has none.
+async function make_crt() {
+  const gl = crt_canvas.getContext("webgl", { alpha: false, antialias: false, preserveDrawingBuffer: true });
+  if (gl === null) return null;
+  const [vertex_text, fragment_text] = await Promise.all(
+    ["picture.vert", "crt.frag"].map((name) => fetch(new URL(name, import.meta.url)).then((r) => r.text())));
+  const compile = (kind, text) => {
+    const shader = gl.createShader(kind);
+    gl.shaderSource(shader, text);
+    gl.compileShader(shader);
+    if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(shader));
+    return shader;
+  };
+  const program = gl.createProgram();
+  gl.attachShader(program, compile(gl.VERTEX_SHADER, vertex_text));
+  gl.attachShader(program, compile(gl.FRAGMENT_SHADER, fragment_text));
+  gl.bindAttribLocation(program, 0, "corner");
+  gl.linkProgram(program);
+  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+  gl.useProgram(program);
+  gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+  gl.enableVertexAttribArray(0);
+  gl.uniform1i(gl.getUniformLocation(program, "picture"), 0);
+  gl.uniform2f(gl.getUniformLocation(program, "source"), 320, 200);
+  gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+  for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+    [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) gl.texParameteri(gl.TEXTURE_2D, name, value);
+  return {
+    draw(source) {
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+      gl.viewport(0, 0, crt_canvas.width, crt_canvas.height);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    },
+  };
+}
+
+async function set_look(look) {
+  if (look === "crt" && crt === null && !crt_refused) {
+    try {
+      crt = await make_crt();
+    } catch (error) {
+      console.warn(`the CRT look: ${error.message || error}`);
+    }
+    if (crt === null) {
+      crt_refused = true;
+      console.warn("the CRT look needs WebGL, which this browser does not offer here: the sharp picture stays");
+    }
+  }
+  status.look = look === "crt" && crt !== null ? "crt" : "plain";
+  look_button.setAttribute("aria-pressed", String(status.look === "crt"));
+  place_picture();
+}
+look_button.addEventListener("click", () => {
+  set_look(status.look === "crt" ? "plain" : "crt");
+  look_button.blur();
+});
+if (address.get("look") === "crt") set_look("crt");
+
+// --- pause: the run stands at its next frame boundary, the worklet holds the music where it is
+function set_paused(paused) {
+  if (intro === null || paused === status.paused) return;
+  status.paused = paused;
+  intro._web_pause(paused ? 1 : 0);
+  if (audio_node !== null) audio_node.port.postMessage({ held: paused });
+  pause_button.setAttribute("aria-pressed", String(paused));
+  pause_button.textContent = paused ? "Go on" : "Pause";
+  document.title = paused ? "tarvelox - paused" : "tarvelox";
+}
+pause_button.addEventListener("click", () => {
+  set_paused(!status.paused);
+  pause_button.blur();
+});
+
+// --- the picture saved: 320x200, 256 indexed colours, the DAC's 6-bit values widened as shown
+const crc_table = new Uint32Array(256).map((_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function png_chunk(type, data) {
+  const chunk = new Uint8Array(12 + data.length);
+  const view_of = new DataView(chunk.buffer);
+  view_of.setUint32(0, data.length);
+  for (let i = 0; i < 4; ++i) chunk[4 + i] = type.charCodeAt(i);
+  chunk.set(data, 8);
+  let crc = 0xffffffff;
+  for (let i = 4; i < 8 + data.length; ++i) crc = crc_table[(crc ^ chunk[i]) & 255] ^ (crc >>> 8);
+  view_of.setUint32(8 + data.length, (crc ^ 0xffffffff) >>> 0);
+  return chunk;
+}
+
+async function indexed_png(indexes, dac) {
+  const header = new Uint8Array(13);
+  new DataView(header.buffer).setUint32(0, 320);
+  new DataView(header.buffer).setUint32(4, 200);
+  header.set([8, 3, 0, 0, 0], 8);  // 8 bits, a palette, deflate, no filter method, no interlace
+  const palette = dac.map((v) => (((v & 63) << 2) | ((v & 63) >> 4)));
+  const rows = new Uint8Array(200 * 321);
+  for (let y = 0; y < 200; ++y) rows.set(indexes.subarray(320 * y, 320 * y + 320), 321 * y + 1);
+  const packed = new Uint8Array(await new Response(new Blob([rows]).stream().pipeThrough(new CompressionStream("deflate"))).arrayBuffer());
+  const signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+  return new Blob([signature, png_chunk("IHDR", header), png_chunk("PLTE", palette), png_chunk("IDAT", packed),
+    png_chunk("IEND", new Uint8Array(0))], { type: "image/png" });
+}
+
+async function save_picture() {
+  if (intro === null || status.screen !== "graphics") return;
+  const at = intro._web_shown_picture();
+  const shown = intro.HEAPU8.slice(at, at + 64000 + 768);
+  const blob = await indexed_png(shown.subarray(0, 64000), shown.subarray(64000));
+  const now = new Date();
+  const two = (n) => String(n).padStart(2, "0");
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = `tarvelox-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+    `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+save_button.addEventListener("click", () => {
+  save_picture();
+  save_button.blur();
+});
 
 // --- sound
 let audio_context = null;
@@ -161,6 +365,15 @@ full_button.addEventListener("click", () => {
 const page_keys = new host_keys();
 
 function key_event(event, down) {
+  const command = host_keys.command(event.code);
+  if (command !== null && status.screen === "graphics") {
+    event.preventDefault();
+    if (down && !event.repeat) {
+      if (command === "pause") set_paused(!status.paused);
+      if (command === "look") set_look(status.look === "crt" ? "plain" : "crt");
+    }
+    return;
+  }
   if (page_keys.take(event.code, down, event.altKey)) {
     event.preventDefault();
     if (down && !event.repeat) toggle_full_screen();
@@ -176,6 +389,8 @@ function key_event(event, down) {
   if (event.ctrlKey || event.metaKey || intro === null) return;
   const byte = controller_byte(event.code, down);
   if (byte === null) return;
+  // ESC while paused goes on, and the intro ends as it always does.
+  if (event.code === "Escape" && down && status.paused) set_paused(false);
   // The intro's keys are its own: no scrolling on SPACE, no focus moves on TAB.
   if (!/^F\d+$/.test(event.code)) event.preventDefault();
   if (down && event.repeat) return;
@@ -199,6 +414,7 @@ globalThis.tarvelox_page = {
   put_frame(rgba) {
     const picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 320, 200);
     context2d.putImageData(picture, 0, 0);
+    draw_picture();
     ++status.frames_presented;
     if (status.first_frame_ms === null) status.first_frame_ms = performance.now();
   },

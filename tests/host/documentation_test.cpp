@@ -1,0 +1,72 @@
+// Every option the command line takes and every key the host keeps for itself is named in --help,
+// in the manual page and in the README: a new one cannot go unsaid.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The options as --help lists them: the first word of each line that starts with "  --".
+std::vector<std::string> options_in_usage() {
+    std::vector<std::string> names;
+    std::istringstream lines(hw::sdl::usage_text());
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  --")) continue;
+        names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    return names;
+}
+
+// The README's section from its heading to the next one.
+std::string section(const std::string& text, const std::string& heading) {
+    const auto start = text.find("\n## " + heading + "\n");
+    if (start == std::string::npos) return {};
+    const auto end = text.find("\n## ", start + 1);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The host's keys in the window: the intro never sees them.
+const char* const host_keys[] = {"Pause", "F12", "F9", "Alt+Enter"};
+
+TEST(Documentation, EveryOptionIsInTheManualPageAndTheReadme) {
+    const std::string manual = read_text(TARVELOX_SOURCE_DIR "/packaging/tarvelox.6");
+    const std::string options = section(read_text(TARVELOX_SOURCE_DIR "/README.md"), "Options");
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(options.empty());
+    const auto names = options_in_usage();
+    EXPECT_GE(names.size(), 8u);
+    for (const std::string& name : names) {
+        std::string in_roff = name;
+        for (std::size_t at = 0; (at = in_roff.find('-', at)) != std::string::npos; at += 2) in_roff.insert(at, "\\");
+        const bool in_manual = manual.find(".B " + in_roff) != std::string::npos ||
+                               manual.find(".BI " + in_roff) != std::string::npos ||
+                               manual.find(".BR " + in_roff) != std::string::npos;
+        EXPECT_TRUE(in_manual) << name << " is not in the manual page";
+        EXPECT_NE(options.find("| `" + name), std::string::npos) << name << " is not in the README's option table";
+    }
+}
+
+TEST(Documentation, EveryHostKeyIsInHelpTheManualPageAndTheReadmesKeys) {
+    const std::string usage = hw::sdl::usage_text();
+    const std::string manual = read_text(TARVELOX_SOURCE_DIR "/packaging/tarvelox.6");
+    const std::string keys = section(read_text(TARVELOX_SOURCE_DIR "/README.md"), "Keys");
+    ASSERT_FALSE(keys.empty());
+    for (const std::string key : host_keys) {
+        EXPECT_NE(usage.find("  " + key + " "), std::string::npos) << key << " is not in --help";
+        EXPECT_NE(manual.find(".B " + key + "\n"), std::string::npos) << key << " is not in the manual page's keys";
+        EXPECT_NE(keys.find("| " + key + " |"), std::string::npos) << key << " is not in the README's keys";
+    }
+}
+
+}  // namespace
