@@ -419,14 +419,47 @@ describe("pause and the picture saved", () => {
   });
 });
 
+// A Scream Tracker 3 module: four channels, no samples, one empty pattern (as the libopenmpt probe
+// makes it, which shows that a full libopenmpt loads it).
+function s3m_module() {
+  const s3m = new Uint8Array(0x70 + 2 + 64);
+  s3m.set(new TextEncoder().encode("probe s3m"), 0);
+  s3m[0x1c] = 0x1a;
+  s3m[0x1d] = 16;
+  s3m[0x20] = 2;
+  s3m[0x24] = 1;
+  s3m.set([0x20, 0x13, 2], 0x28);
+  s3m.set(new TextEncoder().encode("SCRM"), 0x2c);
+  s3m.set([64, 6, 125, 0xb0], 0x30);
+  s3m.fill(0xff, 0x40, 0x60);
+  s3m.set([0, 1, 8, 9], 0x40);
+  s3m.set([0, 0xff, 0x07], 0x60);
+  s3m[0x70] = 2 + 64;
+  return s3m;
+}
+
+// The data file with `module` in its module region (its first 36266 bytes) instead of its own.
+function with_module(module) {
+  const bytes = new Uint8Array(data);
+  bytes.fill(0, 0, 36266);
+  bytes.set(module, 0);
+  return bytes;
+}
+
 describe("a damaged data file ends as the intro does", () => {
+  // A module of another format in the module's place: the page's player loads ProTracker MOD only
+  // and says so in the console, with or without the sound output (the worklet's player or the main
+  // thread's).
+  const other_format = /music: .*not a ProTracker MOD/;
   const cases = [
-    ["missing", null],
-    ["empty", new Uint8Array(0)],
-    ["cut after 1000 bytes", data.subarray(0, 1000)],
-    ["one byte short", data.subarray(0, data.length - 1)],
+    ["missing", null, "?sound=none", null],
+    ["empty", new Uint8Array(0), "?sound=none", null],
+    ["cut after 1000 bytes", data.subarray(0, 1000), "?sound=none", null],
+    ["one byte short", data.subarray(0, data.length - 1), "?sound=none", null],
+    ["a Scream Tracker 3 module, no sound", with_module(s3m_module()), "?sound=none", other_format],
+    ["a Scream Tracker 3 module, sound on", with_module(s3m_module()), "?sound=on&rate=44100", other_format],
   ];
-  for (const [name, bytes] of cases) {
+  for (const [name, bytes, query, warning] of cases) {
     test(name, async () => {
       const dir = await mkdtemp(join(tmpdir(), "tarvelox-web-"));
       temp_dirs.push(dir);
@@ -435,10 +468,15 @@ describe("a damaged data file ends as the intro does", () => {
       const damaged = await serve(dir, 0);
       try {
         const page = await browser.newPage();
-        await page.goto(damaged.address + "?sound=none");
+        const warnings = [];
+        page.on("console", (message) => {
+          if (message.type() === "warning") warnings.push(message.text());
+        });
+        await page.goto(damaged.address + query);
         assert.ok(await wait_for(async () => (await page_status(page)).ended, 10), "the run did not end");
         assert.equal((await page_status(page)).screen, "text");
         assert.equal((await lines_of(page)).replace(/\u00a0/g, "").trim(), "Data file corrupted !");
+        if (warning !== null) assert.ok(warnings.some((w) => warning.test(w)), `no such warning: ${warnings.join(" | ")}`);
         await page.close();
       } finally {
         damaged.server.close();

@@ -1,8 +1,9 @@
-// Smoke test of libopenmpt built for WebAssembly, through the C interface the web player uses: a
-// four-channel M.K. module made in memory plays one looped triangle wave on its first (left) channel;
-// a second of it is rendered at each replay rate and judged by its level, pitch and stereo image.
-// Damaged input must come back as an error, not as an abort (which is what a build without C++
-// exceptions does). Exits 0 when all is well, 1 with a message on stderr otherwise. Dither is off, so
+// Smoke test of libopenmpt built for WebAssembly, through the C interface: a four-channel M.K.
+// module made in memory plays one looped triangle wave on its first (left) channel; a second of it is
+// rendered at each replay rate and judged by its level, pitch and stereo image. Damaged input must
+// come back as an error, not as an abort (which is what a build without C++ exceptions does). A
+// module of another format made in memory loads in a full libopenmpt; the page's build (compiled with
+// PROBE_MOD_ONLY) loads ProTracker MOD only and must refuse it with a message that says so. Exits 0 when all is well, 1 with a message on stderr otherwise. Dither is off, so
 // the printed checksum of the samples can be compared with a native build of this same file.
 #include <libopenmpt/libopenmpt.h>
 
@@ -56,6 +57,34 @@ std::vector<std::uint8_t> make_module() {
     return mod;
 }
 
+// A Scream Tracker 3 module: four channels, no samples, one empty pattern played once.
+std::vector<std::uint8_t> make_s3m() {
+    constexpr std::size_t orders_at = 0x60;
+    constexpr std::size_t pattern_at = 0x70;  // paragraph 7
+    std::vector<std::uint8_t> s3m(pattern_at + 2 + 64, 0);
+    std::memcpy(s3m.data(), "probe s3m", 9);
+    s3m[0x1c] = 0x1a;
+    s3m[0x1d] = 16;                 // a module
+    s3m[0x20] = 2;                  // two orders: pattern 0, end
+    s3m[0x24] = 1;                  // one pattern
+    put_be16(s3m, 0x28, 0x2013);    // made with Scream Tracker 3.20 (little-endian 0x1320)
+    s3m[0x2a] = 2;                  // unsigned samples
+    std::memcpy(&s3m[0x2c], "SCRM", 4);
+    s3m[0x30] = 64;                 // global volume
+    s3m[0x31] = 6;                  // speed
+    s3m[0x32] = 125;                // tempo
+    s3m[0x33] = 0xb0;               // stereo, master volume 48
+    for (std::size_t channel = 0; channel < 32; ++channel) {
+        s3m[0x40 + channel] = channel < 4 ? static_cast<std::uint8_t>(channel < 2 ? channel : channel + 6) : 0xff;
+    }
+    s3m[orders_at] = 0;
+    s3m[orders_at + 1] = 0xff;
+    s3m[orders_at + 2] = pattern_at >> 4;  // the pattern's parapointer, little-endian
+    // The packed pattern: its length, then 64 rows that each end at once.
+    s3m[pattern_at] = 2 + 64;
+    return s3m;
+}
+
 void quiet_log(const char*, void*) {}
 
 int fail(const std::string& what) {
@@ -63,7 +92,7 @@ int fail(const std::string& what) {
     return 1;
 }
 
-openmpt_module* open_module(const std::vector<std::uint8_t>& bytes, int* error) {
+openmpt_module* open_module(const std::vector<std::uint8_t>& bytes, int* error, std::string* why = nullptr) {
     const openmpt_module_initial_ctl ctls[] = {
         {"render.resampler.emulate_amiga", "0"},
         {"dither", "0"},
@@ -73,6 +102,7 @@ openmpt_module* open_module(const std::vector<std::uint8_t>& bytes, int* error) 
     openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), quiet_log, nullptr,
                                                              openmpt_error_func_ignore, nullptr, error,
                                                              &message, ctls);
+    if (why != nullptr && message != nullptr) *why = message;
     openmpt_free_string(message);
     return mod;
 }
@@ -161,6 +191,23 @@ int main() {
             return fail("damaged bytes loaded as a module");
         }
     }
+
+    int error = 0;
+    std::string why;
+    openmpt_module* other = open_module(make_s3m(), &error, &why);
+    if (other != nullptr) openmpt_module_destroy(other);
+#if defined(PROBE_MOD_ONLY)
+    if (other != nullptr) return fail("a Scream Tracker 3 module loaded in the MOD-only build");
+    if (why.find("not a ProTracker MOD") == std::string::npos) {
+        return fail("the MOD-only build refuses a Scream Tracker 3 module without saying why: '" + why + "'");
+    }
+    const char* extensions = openmpt_get_supported_extensions();
+    const std::string supported = extensions;
+    openmpt_free_string(extensions);
+    if (supported != "mod") return fail("the MOD-only build names other formats: " + supported);
+#else
+    if (other == nullptr) return fail("the Scream Tracker 3 module does not load: '" + why + "'");
+#endif
     std::printf("libopenmpt probe: ok\n");
     return 0;
 }

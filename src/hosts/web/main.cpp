@@ -33,10 +33,6 @@ EMSCRIPTEN_KEEPALIVE void web_pause(int paused) {
 // The picture on the canvas for "Save picture": 64000 indexes, then the DAC's 768 components.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_shown_picture() { return host.shown_picture(); }
 
-// The AudioWorklet asks for more: `frames` stereo frames of 16-bit PCM.
-EMSCRIPTEN_KEEPALIVE const std::int16_t* web_render_audio(int frames) {
-    return host.music().render(static_cast<std::size_t>(frames));
-}
 }
 
 int main() {

@@ -44,40 +44,25 @@ void page_audio::init() {
         return;
     }
     open_ = true;
-    rate_ = choice_.replay_rate;
 }
 
-bool page_audio::load(std::span<const std::uint8_t> module) { return player_.load(module); }
+bool page_audio::load(std::span<const std::uint8_t> module) { return load_music(module); }
 
 void page_audio::start() {
-    if (!open_) return;
-    player_.restart();
-    playing_ = true;
-    set_audio_playing(true);
+    if (open_) set_audio_playing(true);
 }
 
 void page_audio::stop() {
-    if (!open_) return;
-    playing_ = false;
-    set_audio_playing(false);
+    if (open_) set_audio_playing(false);
 }
 
-void page_audio::release() { player_.release(); }
+void page_audio::release() {
+    if (open_) release_music();
+}
 
 void page_audio::shut_down() {
     if (open_) close_audio();
     open_ = false;
-    playing_ = false;
-}
-
-const std::int16_t* page_audio::render(std::size_t frames) {
-    pcm_.resize(2 * frames);
-    if (playing_) {
-        player_.render(pcm_.data(), frames, rate_);
-    } else {
-        std::fill(pcm_.begin(), pcm_.end(), std::int16_t{0});
-    }
-    return pcm_.data();
 }
 
 }  // namespace hw::web

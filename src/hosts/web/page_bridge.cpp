@@ -29,15 +29,14 @@ EM_ASYNC_JS(std::uint8_t*, page_fetch, (const char* name, std::size_t* size), {
     return at;
 });
 EM_ASYNC_JS(char*, page_open_audio, (std::int32_t rate), {
-    // The worklet's requests are answered here, inside the module, where its exports are at hand.
-    const render = frames => {
-        const at = _web_render_audio(frames) >> 1;
-        return HEAP16.slice(at, at + 2 * frames);
-    };
-    const reason = await tarvelox_page.open_audio(rate, render);
+    const reason = await tarvelox_page.open_audio(rate);
     return reason === "" ? 0 : allocateUTF8(reason);
 });
+EM_ASYNC_JS(int, page_load_music, (const std::uint8_t* bytes, std::size_t size), {
+    return await tarvelox_page.load_music(HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+});
 EM_JS(void, page_audio_playing, (bool playing), { tarvelox_page.audio_playing(playing); });
+EM_JS(void, page_release_music, (), { tarvelox_page.release_music(); });
 EM_JS(void, page_close_audio, (), { tarvelox_page.close_audio(); });
 // clang-format on
 
@@ -77,7 +76,10 @@ std::string open_audio(std::int32_t rate) {
     return text;
 }
 
+bool load_music(std::span<const std::uint8_t> module) { return page_load_music(module.data(), module.size()) == 1; }
+
 void set_audio_playing(bool playing) { page_audio_playing(playing); }
+void release_music() { page_release_music(); }
 void close_audio() { page_close_audio(); }
 
 }  // namespace hw::web

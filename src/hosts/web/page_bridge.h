@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,16 @@ std::optional<address_answers> answers_from_address();
 // The data file fetched beside the page; empty when it could not be had.
 std::optional<std::vector<std::uint8_t>> fetch_data_file(const char* name);
 
-// Opens the page's audio output at `rate` Hz (an AudioWorklet that pulls PCM from the player).
-// Empty on success, else why the browser offers none.
+// Opens the page's audio output at `rate` Hz (an AudioWorklet that renders the music with the
+// module player's own WebAssembly module). Empty on success, else why the browser offers none.
 std::string open_audio(std::int32_t rate);
+// Gives the module's bytes to the player (the worklet's, or without sound output one on the page's
+// main thread that only judges them); false when they hold no module.
+bool load_music(std::span<const std::uint8_t> module);
+// The music from its start, or silence.
 void set_audio_playing(bool playing);
+// The worklet's player lets the module go: silence from then on.
+void release_music();
 void close_audio();
 
 }  // namespace hw::web

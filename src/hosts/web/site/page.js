@@ -3,10 +3,10 @@
 // output and the status that tests and benchmarks read. The intro's host reaches all of it through
 // `tarvelox_page`.
 import { controller_byte, host_keys } from "./keys.js";
+import { instantiate_player, load_module } from "./music_player.js";
 import create_intro from "./tarvelox.js";
 
 const data_file_name = "tarvelox.dat";
-const pcm_chunk_frames = 2048;
 
 const stage = document.getElementById("stage");
 const canvas = document.getElementById("screen");
@@ -30,6 +30,9 @@ const data_fetch = fetch(data_file_name).then(
   },
 );
 data_fetch.catch(() => {});
+// The music's player, compiled as it streams in, once: the worklet and the main thread instantiate it.
+const music_compile = WebAssembly.compileStreaming(fetch("music.wasm"));
+music_compile.catch(() => {});
 
 // What tests and benchmarks read: counts and times, never anything the intro depends on.
 const status = {
@@ -309,21 +312,19 @@ function unlock_audio() {
 
 // Empty when the sound is on; else why not, which the set-up prints (and the console keeps, as the
 // text screen gives way to the canvas at once).
-async function open_audio(rate, render) {
+async function open_audio(rate) {
   try {
     if (typeof AudioWorkletNode === "undefined") {
       throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
     }
     audio_context = new AudioContext({ sampleRate: rate, latencyHint: "playback" });
     await audio_context.audioWorklet.addModule(new URL("sound_worklet.js", import.meta.url));
-    audio_node = new AudioWorkletNode(audio_context, "tarvelox-pcm", {
+    audio_node = new AudioWorkletNode(audio_context, "tarvelox-music", {
       numberOfInputs: 0,
       outputChannelCount: [2],
     });
-    audio_node.port.onmessage = () => {
-      const pcm = render(pcm_chunk_frames);
-      audio_node.port.postMessage({ pcm }, [pcm.buffer]);
-    };
+    const player = await worklet_call({ player: await music_compile });
+    if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
     audio_node.connect(audio_context.destination);
     status.audio_node = audio_node;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
@@ -335,6 +336,28 @@ async function open_audio(rate, render) {
     console.warn(`no sound: ${error.message || error}`);
     return String(error.message || error);
   }
+}
+
+// A message to the worklet and its answer.
+function worklet_call(message) {
+  return new Promise((resolve) => {
+    audio_node.port.onmessage = (event) => resolve(event.data);
+    audio_node.port.postMessage(message);
+  });
+}
+
+// The module's bytes to the worklet's player; without sound output, to a player here that only
+// judges them. True when they hold a module; else libopenmpt's word on them goes to the console.
+async function load_music(bytes) {
+  let answer;
+  try {
+    answer = audio_node !== null ? await worklet_call({ load: bytes })
+                                 : load_module(await instantiate_player(await music_compile), bytes);
+  } catch (error) {
+    answer = { loaded: false, log: `the music's player cannot start: ${error.message || error}` };
+  }
+  if (!answer.loaded) console.warn(`music: ${answer.log.trim()}`);
+  return answer.loaded;
 }
 
 function close_audio() {
@@ -467,8 +490,12 @@ globalThis.tarvelox_page = {
     }
   },
   open_audio,
+  load_music,
   audio_playing(playing) {
     if (audio_node !== null) audio_node.port.postMessage({ playing });
+  },
+  release_music() {
+    if (audio_node !== null) audio_node.port.postMessage({ release: true });
   },
   close_audio,
 };

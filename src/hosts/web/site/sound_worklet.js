@@ -1,66 +1,74 @@
-// The audio thread's end of the music: plays the 16-bit stereo PCM that the page's main thread
-// renders with the intro's module player, and asks for more before it runs dry. While the music is
-// stopped, or when no PCM has come in time, it plays silence. While the run is paused it plays
-// silence too and keeps what it holds, so the music goes on from the sample it stopped at.
+// The audio thread's end of the music: the module player, a WebAssembly module of its own
+// (music.wasm), renders the module here, where it is played, in blocks of 1024 frames (23 ms at
+// 44100 Hz). The page sends the compiled player once, then the module's bytes, then start, stop and
+// release; nothing crosses threads while the music plays. While it is stopped it plays silence. While
+// the run is paused it plays silence too and keeps its place, so the music goes on from the sample it
+// stopped at.
+import { instantiate_player, load_module } from "./music_player.js";
 
-// Ask for more while fewer frames than this are queued; with the chunks the page sends (2048
-// frames) some 100 to 150 ms stay queued at 44100 Hz.
-const low_frames = 4096;
+// Frames rendered at a time: larger blocks cost fewer calls into the player; the block is rendered
+// within one render quantum's time, well before the output needs it.
+const block_frames = 1024;
 
-class pcm_player extends AudioWorkletProcessor {
+class music_player extends AudioWorkletProcessor {
   constructor() {
     super();
-    this.chunks = [];
-    this.offset = 0;
-    this.queued = 0;
-    this.asked = false;
+    this.player = null;
     this.playing = false;
     this.held = false;
-    this.port.onmessage = (event) => {
-      const message = event.data;
-      if (message.pcm !== undefined) {
-        this.asked = false;
-        if (!this.playing) return;
-        this.chunks.push(message.pcm);
-        this.queued += message.pcm.length / 2;
-      } else if (message.held !== undefined) {
-        this.held = message.held;
-      } else if (message.playing !== undefined) {
-        this.playing = message.playing;
-        this.chunks = [];
-        this.offset = 0;
-        this.queued = 0;
+    this.pcm = null;
+    this.offset = 0;
+    this.frames = 0;
+    this.port.onmessage = (event) => this.message(event.data);
+  }
+
+  async message(m) {
+    if (m.player !== undefined) {
+      try {
+        this.player = await instantiate_player(m.player);
+        this.port.postMessage({ ready: true });
+      } catch (error) {
+        this.port.postMessage({ ready: false, error: String(error.message || error) });
       }
-    };
+    } else if (m.load !== undefined) {
+      try {
+        this.port.postMessage(load_module(this.player, m.load));
+      } catch (error) {
+        this.port.postMessage({ loaded: false, log: `the music's player failed: ${error.message || error}` });
+      }
+    } else if (m.held !== undefined) {
+      this.held = m.held;
+    } else if (m.release !== undefined) {
+      this.player._player_release();
+    } else if (m.playing !== undefined) {
+      this.playing = m.playing;
+      if (this.playing) this.player._player_restart();
+      this.offset = this.frames = 0;
+    }
   }
 
   process(inputs, outputs) {
     const channels = outputs[0];
     const left = channels[0];
-    const right = channels.length > 1 ? channels[1] : null;
-    let i = 0;
-    while (!this.held && i < left.length && this.chunks.length > 0) {
-      const chunk = this.chunks[0];
-      while (i < left.length && this.offset < chunk.length) {
-        left[i] = chunk[this.offset] / 32768;
-        if (right !== null) right[i] = chunk[this.offset + 1] / 32768;
-        this.offset += 2;
-        ++i;
-      }
-      if (this.offset >= chunk.length) {
-        this.chunks.shift();
-        this.offset = 0;
-      }
+    const right = channels.length > 1 ? channels[1] : left;
+    if (!this.playing || this.held) {
+      left.fill(0);
+      right.fill(0);
+      return true;
     }
-    this.queued = Math.max(0, this.queued - i);
-    left.fill(0, i);
-    if (right !== null) right.fill(0, i);
-    if (this.playing && !this.held && !this.asked && this.queued < low_frames) {
-      this.asked = true;
-      this.port.postMessage("more");
+    for (let i = 0; i < left.length; ++i) {
+      if (this.offset === this.frames) {
+        const at = this.player._player_render(block_frames, sampleRate) >> 1;
+        this.pcm = this.player.HEAP16.subarray(at, at + 2 * block_frames);
+        this.offset = 0;
+        this.frames = block_frames;
+      }
+      const o = 2 * this.offset++;
+      left[i] = this.pcm[o] / 32768;
+      right[i] = this.pcm[o + 1] / 32768;
     }
     return true;
   }
 }
 
-registerProcessor("tarvelox-pcm", pcm_player);
+registerProcessor("tarvelox-music", music_player);
