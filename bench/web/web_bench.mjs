@@ -1,128 +1,254 @@
-// The web site's figures in headless Chromium on 127.0.0.1: its size raw and compressed, the time
-// from page load to the first frame, frames per second over a whole page cycle against the 70.086 Hz
-// of mode 0x13 (and how far the page drifted from its clock), and the browser's CPU share, all its
-// processes, over that cycle and over its still seconds. Prints figures; judges nothing.
-//   node bench/web/web_bench.mjs <site dir>
-// TARVELOX_BENCH_QUERY gives the address's set-up answers (default "?sound=on&rate=44100";
-// "?sound=none" leaves the intro's own cost).
+// The web site's figures in headless Chromium on 127.0.0.1, each beside its goal: the site's size
+// raw and compressed, the time from page load to the first frame, frames per second over a whole
+// page cycle against the 70.086 Hz of mode 0x13 (and how far the page drifted from its clock), and
+// the browser's CPU share over that cycle, every one of its processes counted, once with the music
+// and once without sound, with where that time went: by process and by the renderer's threads.
+// Given several sites (a build before a change and one after), it measures them in turn in one run
+// and sets their figures side by side. Prints figures; judges nothing.
+//   node bench/web/web_bench.mjs SITE_DIR [NAME=SITE_DIR ...]
 import { readFile, readdir } from "node:fs/promises";
-import { join, resolve } from "node:path";
+import { basename, join, resolve } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 
 import { serve } from "../../scripts/serve-web.mjs";
 import { launch_browser, page_status, wait_for } from "../../tests/web/browser.mjs";
 
-const site = resolve(process.argv[2] ?? "build-web/site");
 // From the mode switch: the title with its fades, the background's fade, the slide-in and the first
 // text fade (some 14 s), then one page cycle of 3083 frames (44.0 s).
 const start_after_s = 14;
 const cycle_s = 44;
 const first_frame_loads = 5;
+const clock_ticks = 100;  // USER_HZ on Linux
 
-const kib = (n) => `${(n / 1024).toFixed(1).padStart(7)} KiB`;
+const goals = {
+  gzip: { text: "<= 300 KiB", met: (v) => v <= 300 * 1024 },
+  first_frame: { text: "<= 100 ms", met: (v) => v <= 100 },
+  music: { text: "<= 3.0 %", met: (v) => v <= 3 },
+  none: { text: "<= 1.5 %", met: (v) => v <= 1.5 },
+};
 
-async function print_sizes() {
-  let raw = 0, gzip = 0, brotli = 0;
-  console.log("site size:                raw         gzip -9     brotli -q 11");
+const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+
+async function site_sizes(site) {
+  const files = [];
   for (const name of (await readdir(site)).sort()) {
     const bytes = await readFile(join(site, name));
-    const g = gzipSync(bytes, { level: 9 }).length;
-    const b = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
-    raw += bytes.length;
-    gzip += g;
-    brotli += b;
-    console.log(`  ${name.padEnd(20)} ${kib(bytes.length)} ${kib(g)} ${kib(b)}`);
+    files.push({
+      name,
+      raw: bytes.length,
+      gzip: gzipSync(bytes, { level: 9 }).length,
+      brotli: brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
+    });
   }
-  console.log(`  ${"all".padEnd(20)} ${kib(raw)} ${kib(gzip)} ${kib(brotli)}`);
+  const sum = (key) => files.reduce((s, f) => s + f[key], 0);
+  return { files, raw: sum("raw"), gzip: sum("gzip"), brotli: sum("brotli") };
 }
 
-// CPU ticks of the processes below `root` (not its own), from /proc: the browser that playwright
-// started under this node process.
-async function tree_ticks(root) {
-  const parents = new Map();
-  const ticks = new Map();
+// Every process below `root` (not itself), from /proc: the browser that playwright started under
+// this node process, with what it is (--type=, the utility's service) and its threads' ticks.
+async function process_tree(root) {
+  const procs = new Map();
   for (const entry of await readdir("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = await readFile(`/proc/${entry}/stat`, "utf8");
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      parents.set(Number(entry), Number(fields[1]));
-      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+      procs.set(Number(entry), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
     } catch {
       // gone meanwhile
     }
   }
-  let sum = 0;
-  for (const [pid, t] of ticks) {
-    for (let p = parents.get(pid) ?? 0; p > 1; p = parents.get(p) ?? 0) {
-      if (p === root) {
-        sum += t;
-        break;
+  const tree = new Map();
+  for (const [pid, p] of procs) {
+    for (let up = p.parent; up > 1; up = procs.get(up)?.parent ?? 0) {
+      if (up !== root) continue;
+      let kind = "browser";
+      const threads = new Map();
+      try {
+        // Chromium rewrites its processes' titles: the arguments may come as one string, spaced.
+        const cmdline = (await readFile(`/proc/${pid}/cmdline`, "utf8")).split(/[\0 ]/);
+        const type = cmdline.find((a) => a.startsWith("--type="))?.slice(7);
+        const service = cmdline.find((a) => a.startsWith("--utility-sub-type="))?.slice(19);
+        if (type !== undefined) kind = service !== undefined ? `utility ${service.replace(/\.mojom\..*$/, "")}` : type;
+        for (const tid of await readdir(`/proc/${pid}/task`)) {
+          const stat = await readFile(`/proc/${pid}/task/${tid}/stat`, "utf8");
+          const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+          const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+          threads.set(`${tid}`, { name, ticks: Number(fields[11]) + Number(fields[12]) });
+        }
+      } catch {
+        // gone meanwhile
       }
+      tree.set(pid, { kind, ticks: p.ticks, threads });
+      break;
     }
   }
-  return sum;
+  return tree;
 }
 
-const clock_ticks = 100;  // USER_HZ on Linux
+// Ticks between two snapshots, by process kind and by renderer thread name.
+function tree_delta(before, after) {
+  let total = 0;
+  const kinds = new Map();
+  const threads = new Map();
+  for (const [pid, p] of after) {
+    const was = before.get(pid);
+    const ticks = p.ticks - (was?.ticks ?? 0);
+    total += ticks;
+    kinds.set(p.kind, (kinds.get(p.kind) ?? 0) + ticks);
+    if (p.kind !== "renderer") continue;
+    for (const [tid, t] of p.threads) {
+      const d = t.ticks - (was?.threads.get(tid)?.ticks ?? 0);
+      // Thread names end in a running number (ThreadPoolForeg, Compositor): one line per name.
+      const name = t.name.replace(/\d+$/, "");
+      threads.set(name, (threads.get(name) ?? 0) + d);
+    }
+  }
+  return { total, kinds, threads };
+}
 
-async function main() {
-  await print_sizes();
+async function first_frames(browser, url) {
+  const firsts = [];
+  for (let i = 0; i < first_frame_loads; ++i) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await wait_for(async () => (await page_status(page)).first_frame_ms !== null, 10);
+    firsts.push((await page_status(page)).first_frame_ms);
+    await page.close();
+  }
+  const sorted = [...firsts].sort((a, b) => a - b);
+  return { median: sorted[sorted.length >> 1], all: firsts };
+}
+
+// One page cycle in a browser of its own, so that nothing of another page's run is counted.
+async function page_cycle(site, query) {
   const browser = await launch_browser();
   const { server, address } = await serve(site, 0);
   try {
-    const url = address + (process.env.TARVELOX_BENCH_QUERY ?? "?sound=on&rate=44100");
-    const firsts = [];
-    for (let i = 0; i < first_frame_loads; ++i) {
-      const page = await browser.newPage();
-      await page.goto(url);
-      await wait_for(async () => (await page_status(page)).first_frame_ms !== null, 10);
-      firsts.push((await page_status(page)).first_frame_ms);
-      await page.close();
-    }
-    firsts.sort((a, b) => a - b);
-    console.log(`page load to first frame: median ${firsts[firsts.length >> 1].toFixed(0)} ms ` +
-      `(of ${first_frame_loads} loads: ${firsts.map((t) => t.toFixed(0)).join(", ")} ms)`);
-
     const page = await browser.newPage();
-    await page.goto(url);
+    await page.goto(address + query);
     // The sound starts at the first key or click, as a visitor's would.
     await page.mouse.click(10, 10);
     await wait_for(async () => (await page_status(page)).screen === "graphics", 10);
     await page.waitForTimeout(start_after_s * 1000);
-    const root = process.pid;
-    const sample = async () => ({ wall: performance.now(), ticks: await tree_ticks(root), ...(await page_status(page)) });
+    const sample = async () => ({ wall: performance.now(), tree: await process_tree(process.pid), ...(await page_status(page)) });
     const start = await sample();
     let still_ticks = 0, still_wall = 0;
+    const still_kinds = new Map();
     let previous = start;
     while (performance.now() - start.wall < cycle_s * 1000) {
       await new Promise((r) => setTimeout(r, 1000));
       const now = await sample();
       if (now.frames_presented === previous.frames_presented) {
-        still_ticks += now.ticks - previous.ticks;
+        const d = tree_delta(previous.tree, now.tree);
+        still_ticks += d.total;
+        for (const [k, t] of [...d.kinds, ...[...d.threads].map(([n, t]) => [`  renderer ${n}`, t])]) {
+          still_kinds.set(k, (still_kinds.get(k) ?? 0) + t);
+        }
         still_wall += now.wall - previous.wall;
       }
       previous = now;
     }
     const end = previous;
     const wall_s = (end.wall - start.wall) / 1000;
-    // How late the page kept each boundary, at the start and at the end of the cycle.
+    const share = (ticks) => 100 * ticks / clock_ticks / wall_s;
+    const delta = tree_delta(start.tree, end.tree);
     const lateness = (s) => s.page_now - s.frame_ms;
-    console.log(`page cycle: ${wall_s.toFixed(1)} s wall, audio ${end.audio_rate} Hz`);
-    console.log(`  frames of the virtual clock ${((end.frame - start.frame) / wall_s).toFixed(3)} per second ` +
-      `(mode 0x13: 70.086), drift ${(lateness(end) - lateness(start)).toFixed(1)} ms over the cycle`);
-    console.log(`  frames presented            ${((end.frames_presented - start.frames_presented) / wall_s).toFixed(2)} per second ` +
-      `(only changed pictures are drawn)`);
-    console.log(`  browser, all processes      ${(100 * (end.ticks - start.ticks) / clock_ticks / wall_s).toFixed(2)} % of one core`);
-    if (still_wall > 0) {
-      console.log(`  ... in its still seconds    ${(100 * still_ticks / clock_ticks / (still_wall / 1000)).toFixed(2)} % of one core ` +
-        `(${(still_wall / 1000).toFixed(0)} s with no frame drawn)`);
-    }
-    await page.close();
+    return {
+      wall_s,
+      audio_rate: end.audio_rate,
+      clock_fps: (end.frame - start.frame) / wall_s,
+      drift_ms: lateness(end) - lateness(start),
+      presented_fps: (end.frames_presented - start.frames_presented) / wall_s,
+      cpu: share(delta.total),
+      kinds: [...delta.kinds].map(([k, t]) => [k, share(t)]).sort((a, b) => b[1] - a[1]),
+      threads: [...delta.threads].map(([k, t]) => [k, share(t)]).filter(([, s]) => s > 0).sort((a, b) => b[1] - a[1]),
+      still_cpu: still_wall > 0 ? 100 * still_ticks / clock_ticks / (still_wall / 1000) : null,
+      still_kinds: [...still_kinds].map(([k, t]) => [k, 100 * t / clock_ticks / (still_wall / 1000)]).filter(([, s]) => s > 0),
+      still_s: still_wall / 1000,
+    };
   } finally {
     await browser.close();
     server.close();
   }
+}
+
+function print_cycle(name, label, c) {
+  console.log(`${name}, page cycle ${label}: ${c.wall_s.toFixed(1)} s wall, audio ${c.audio_rate} Hz`);
+  console.log(`  frames of the virtual clock ${c.clock_fps.toFixed(3)} per second (mode 0x13: 70.086), ` +
+    `drift ${c.drift_ms.toFixed(1)} ms over the cycle`);
+  console.log(`  frames presented            ${c.presented_fps.toFixed(2)} per second (only changed pictures are drawn)`);
+  console.log(`  browser, all processes      ${c.cpu.toFixed(2)} % of one core`);
+  for (const [kind, s] of c.kinds) console.log(`    ${kind.padEnd(26)} ${s.toFixed(2)} %`);
+  console.log(`    the renderer's threads:`);
+  for (const [thread, s] of c.threads) console.log(`      ${thread.padEnd(24)} ${s.toFixed(2)} %`);
+  if (c.still_cpu !== null) {
+    console.log(`  ... in its still seconds    ${c.still_cpu.toFixed(2)} % of one core (${c.still_s.toFixed(0)} s with no frame drawn)`);
+    for (const [kind, s] of c.still_kinds) console.log(`    ${kind.padEnd(26)} ${s.toFixed(2)} %`);
+  }
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  if (args.length === 0) args.push("build-web/site");
+  const sites = args.map((a) => {
+    const eq = a.indexOf("=");
+    return eq > 0 ? { name: a.slice(0, eq), dir: resolve(a.slice(eq + 1)) } : { name: basename(resolve(a, "..")), dir: resolve(a) };
+  });
+
+  for (const s of sites) {
+    s.sizes = await site_sizes(s.dir);
+    console.log(`${s.name} (${s.dir}), site size:  raw, gzip -9, brotli -q 11`);
+    for (const f of s.sizes.files) {
+      console.log(`  ${f.name.padEnd(20)} ${kib(f.raw).padStart(11)} ${kib(f.gzip).padStart(11)} ${kib(f.brotli).padStart(11)}`);
+    }
+    console.log(`  ${"all".padEnd(20)} ${kib(s.sizes.raw).padStart(11)} ${kib(s.sizes.gzip).padStart(11)} ${kib(s.sizes.brotli).padStart(11)}`);
+  }
+
+  const browser = await launch_browser();
+  try {
+    for (const s of sites) {
+      const { server, address } = await serve(s.dir, 0);
+      try {
+        s.first = await first_frames(browser, address + "?sound=on&rate=44100");
+      } finally {
+        server.close();
+      }
+      console.log(`${s.name}: page load to first frame median ${s.first.median.toFixed(0)} ms ` +
+        `(of ${first_frame_loads} loads: ${s.first.all.map((t) => t.toFixed(0)).join(", ")} ms)`);
+    }
+  } finally {
+    await browser.close();
+  }
+
+  // TARVELOX_BENCH_RUNS=none (or music) measures one of the two page cycles only.
+  const wanted = process.env.TARVELOX_BENCH_RUNS ?? "music,none";
+  const runs = [["music", "with music at 44100 Hz", "?sound=on&rate=44100"], ["none", "without sound", "?sound=none"]];
+  for (const [key, label, query] of runs.filter(([key]) => wanted.split(",").includes(key))) {
+    for (const s of sites) {
+      s[key] = await page_cycle(s.dir, query);
+      print_cycle(s.name, label, s[key]);
+    }
+  }
+
+  const rows = [
+    ["site, gzip -9", "gzip", (s) => s.sizes.gzip, kib],
+    ["site, brotli -q 11", null, (s) => s.sizes.brotli, kib],
+    ["first frame after load", "first_frame", (s) => s.first.median, (v) => `${v.toFixed(0)} ms`],
+    ["CPU, page cycle, music", "music", (s) => s.music?.cpu, (v) => `${v.toFixed(2)} %`],
+    ["CPU, page cycle, no sound", "none", (s) => s.none?.cpu, (v) => `${v.toFixed(2)} %`],
+  ].filter(([, , value]) => sites.every((s) => value(s) !== undefined));
+  console.log("");
+  console.log(`${"figure".padEnd(28)} ${"goal".padEnd(12)} ${sites.map((s) => s.name.padStart(16)).join(" ")}`);
+  for (const [label, goal, value, format] of rows) {
+    const cells = sites.map((s) => {
+      const v = value(s);
+      const mark = goal === null ? " " : goals[goal].met(v) ? " " : "!";
+      return `${format(v)}${mark}`.padStart(16);
+    });
+    console.log(`${label.padEnd(28)} ${(goal === null ? "(say it)" : goals[goal].text).padEnd(12)} ${cells.join(" ")}`);
+  }
+  console.log("(! beside a figure: its goal is not met)");
 }
 
 await main();
