@@ -69,6 +69,7 @@ struct pacer_case {
     std::int64_t set_up_us;
     std::uint64_t switch_at_us;
     std::vector<step> steps;
+    std::uint64_t still_stride = 2;
 };
 
 std::vector<std::uint8_t> bytes_from(std::uint8_t first, std::size_t count) {
@@ -111,6 +112,19 @@ const std::vector<pacer_case> cases = {
       {.frame = 7, .shown = false, .polls = 0, .goes_on_at = t0 + at(6) + 1'000},
       {.frame = 8, .goes_on_at = t0 + at(8)},
       {.frame = 9, .goes_on_at = t0 + at(9)}}},
+    {"a still picture with a stride of 4 (the page): three boundaries in four pass at once", 0, 0,
+     {{.frame = 1, .goes_on_at = t0 + at(1)},
+      {.frame = 2, .shown = false, .goes_on_at = t0 + at(2)},
+      {.frame = 3, .shown = false, .goes_on_at = t0 + at(3)},
+      {.frame = 4, .shown = false, .goes_on_at = t0 + at(4)},
+      {.frame = 5, .shown = false, .goes_on_at = t0 + at(5)},
+      {.frame = 6, .shown = false, .polls = 0, .goes_on_at = t0 + at(5) + 1'000},
+      {.frame = 7, .shown = false, .polls = 0, .goes_on_at = t0 + at(5) + 2'000},
+      {.frame = 8, .shown = false, .keys = {0x1e}, .goes_on_at = t0 + at(8), .port = 0x1e},
+      {.frame = 9, .shown = false, .polls = 0, .goes_on_at = t0 + at(8) + 1'000},
+      {.frame = 12, .shown = false, .goes_on_at = t0 + at(12)},
+      {.frame = 13, .goes_on_at = t0 + at(13)}},
+     4},
     {"the mode switch starts real time afresh, however long the set-up took", 5'000'000, 40'000,
      {{.frame = 3, .work_us = 0, .goes_on_at = t0 + at(3) - 40'000},
       {.frame = 4, .goes_on_at = t0 + at(4) - 40'000}}},
@@ -138,7 +152,7 @@ TEST_P(frame_pacer_cases, boundaries) {
     hw::keyboard.last_byte = 0;
     fake_host host;
     host.now = t0 - c.set_up_us;
-    frame_pacer pacer(host);
+    frame_pacer pacer(host, c.still_stride);
     host.pacer = &pacer;
     host.now = t0;
     pacer.start_clock(c.switch_at_us);

@@ -5,7 +5,8 @@
 
 namespace hw {
 
-frame_pacer::frame_pacer(host_side& host) : host_(host), origin_us_(host.now_us()) {}
+frame_pacer::frame_pacer(host_side& host, std::uint64_t still_stride)
+    : host_(host), origin_us_(host.now_us()), still_stride_(still_stride) {}
 
 void frame_pacer::queue_key_byte(std::uint8_t byte) {
     if (pending_bytes_.size() == max_pending_bytes) pending_bytes_.pop_front();
@@ -14,9 +15,9 @@ void frame_pacer::queue_key_byte(std::uint8_t byte) {
 
 void frame_pacer::frame_boundary(std::uint64_t frame, bool shown) {
     still_frames_ = shown ? 0 : still_frames_ + 1;
-    // A still picture needs neither 70 wake-ups nor 70 rounds of host work a second: every other
-    // boundary passes at once, and the next one waits for both.
-    const bool kept = still_frames_ <= 2 || frame % 2 == 0 || paused_;
+    // A still picture needs neither 70 wake-ups nor 70 rounds of host work a second: the boundaries
+    // between the strides' pass at once, and the next one waits for both.
+    const bool kept = still_frames_ <= still_stride_ || frame % still_stride_ == 0 || paused_;
     if (kept) {
         if (!host_.poll()) return;
         keep_time(frame);

@@ -36,7 +36,10 @@ public:
     // caught up: the run goes on from now instead of racing through the frames it missed.
     static constexpr std::int64_t max_lag_us = 250'000;
 
-    explicit frame_pacer(host_side& host);
+    // A still picture keeps only every `still_stride`-th boundary: the real program every 2nd (keys
+    // are seen every 29 ms); the page, whose every wake-up costs the browser a task and a timer,
+    // every 4th (57 ms).
+    explicit frame_pacer(host_side& host, std::uint64_t still_stride = 2);
 
     // A scan-code byte for the keyboard port. Hosts read events only at frame boundaries, far coarser
     // than the controller's own pace; queued, every byte stands for at least a frame, so a tap whose
@@ -44,9 +47,9 @@ public:
     void queue_key_byte(std::uint8_t byte);
 
     // The frame boundary `frame` is reached; `shown` says whether the host put a changed picture up
-    // for it. Runs the host's poll and waits for the frame's start in real time, except at every other
-    // boundary of a still picture, which passes at once (keys are still seen every 29 ms); waits out a
-    // pause; then puts the next queued byte in the keyboard port.
+    // for it. Runs the host's poll and waits for the frame's start in real time, except at the
+    // boundaries of a still picture between the strides', which pass at once; waits out a pause;
+    // then puts the next queued byte in the keyboard port.
     void frame_boundary(std::uint64_t frame, bool shown);
 
     // The intro's picture starts (the mode switch): real time of the virtual clock's `virtual_us` is
@@ -71,6 +74,7 @@ private:
     host_side& host_;
     // Real time of virtual time 0.
     std::int64_t origin_us_;
+    std::uint64_t still_stride_;
     std::uint64_t still_frames_ = 0;
     bool paused_ = false;
     std::deque<std::uint8_t> pending_bytes_;

@@ -60,7 +60,9 @@ private:
         void sleep_until(std::int64_t due_us, std::uint64_t frame) override;
     };
     pacing pacing_;
-    frame_pacer pacer_{pacing_};
+    // Every wake-up of the page is a browser task and a timer (some 0.4 ms of a core in Chromium):
+    // a still picture keeps every 4th boundary, keys are seen within 57 ms.
+    frame_pacer pacer_{pacing_, 4};
     std::uint64_t shown_screen_ = ~0ull;
     std::uint64_t shown_dac_ = ~0ull;
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * layout::screen_bytes);
