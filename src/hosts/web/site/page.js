@@ -310,22 +310,37 @@ function unlock_audio() {
   if (audio_context !== null && audio_context.state === "suspended") audio_context.resume();
 }
 
+// The sound output at `rate`: the audio context and its worklet, with the music's player in it.
+// Throws why not.
+async function make_audio(rate) {
+  if (typeof AudioWorkletNode === "undefined") {
+    throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
+  }
+  const context = new AudioContext({ sampleRate: rate, latencyHint: "playback" });
+  try {
+    await context.audioWorklet.addModule(new URL("sound_worklet.js", import.meta.url));
+    const node = new AudioWorkletNode(context, "tarvelox-music", { numberOfInputs: 0, outputChannelCount: [2] });
+    const player = await worklet_call(node, { player: await music_compile });
+    if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
+    node.connect(context.destination);
+    return { context, node };
+  } catch (error) {
+    context.close();
+    throw error;
+  }
+}
+
+// The sound output made ahead of the set-up, while the intro loads (see below): { rate, made }.
+let early_audio = null;
+
 // Empty when the sound is on; else why not, which the set-up prints (and the console keeps, as the
 // text screen gives way to the canvas at once).
 async function open_audio(rate) {
+  const early = early_audio;
+  early_audio = null;
   try {
-    if (typeof AudioWorkletNode === "undefined") {
-      throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
-    }
-    audio_context = new AudioContext({ sampleRate: rate, latencyHint: "playback" });
-    await audio_context.audioWorklet.addModule(new URL("sound_worklet.js", import.meta.url));
-    audio_node = new AudioWorkletNode(audio_context, "tarvelox-music", {
-      numberOfInputs: 0,
-      outputChannelCount: [2],
-    });
-    const player = await worklet_call({ player: await music_compile });
-    if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
-    audio_node.connect(audio_context.destination);
+    if (early !== null && early.rate !== rate) early.made.then((made) => made.context.close(), () => {});
+    ({ context: audio_context, node: audio_node } = await (early !== null && early.rate === rate ? early.made : make_audio(rate)));
     status.audio_node = audio_node;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
     // back until the first one.
@@ -339,10 +354,10 @@ async function open_audio(rate) {
 }
 
 // A message to the worklet and its answer.
-function worklet_call(message) {
+function worklet_call(node, message) {
   return new Promise((resolve) => {
-    audio_node.port.onmessage = (event) => resolve(event.data);
-    audio_node.port.postMessage(message);
+    node.port.onmessage = (event) => resolve(event.data);
+    node.port.postMessage(message);
   });
 }
 
@@ -351,7 +366,7 @@ function worklet_call(message) {
 async function load_music(bytes) {
   let answer;
   try {
-    answer = audio_node !== null ? await worklet_call({ load: bytes })
+    answer = audio_node !== null ? await worklet_call(audio_node, { load: bytes })
                                  : load_module(await instantiate_player(await music_compile), bytes);
   } catch (error) {
     answer = { loaded: false, log: `the music's player cannot start: ${error.message || error}` };
@@ -500,8 +515,22 @@ globalThis.tarvelox_page = {
   close_audio,
 };
 
+// Started at once, so that the WebAssembly streams in and compiles meanwhile (a browser without it
+// throws: that is an answer too).
+const intro_made = (async () => create_intro())();
+// An address that answers the set-up with sound at a rate has the sound output made while the intro
+// compiles: making it takes the browser tens of milliseconds, which would otherwise come before the
+// first frame. The set-up takes it when it opens the sound at that rate.
+{
+  const answer = globalThis.tarvelox_page.address_answers();
+  if (answer !== null && answer.sound === true && answer.rate > 0) {
+    early_audio = { rate: answer.rate, made: make_audio(answer.rate) };
+    early_audio.made.catch(() => {});
+  }
+}
+
 try {
-  intro = await create_intro();
+  intro = await intro_made;
 } catch (error) {
   lines = [`The intro cannot start in this browser: ${error.message || error}`];
   render_lines();
