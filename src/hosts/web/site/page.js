@@ -30,8 +30,15 @@ const data_fetch = fetch(data_file_name).then(
   },
 );
 data_fetch.catch(() => {});
-// The music's player, compiled as it streams in, once: the worklet and the main thread instantiate it.
-const music_compile = WebAssembly.compileStreaming(fetch("music.wasm"));
+// The music's player, compiled once as it streams in (from a server that does not name it
+// application/wasm, once it has come in): the worklet and the main thread instantiate it.
+const music_compile = (async () => {
+  try {
+    return await WebAssembly.compileStreaming(fetch("music.wasm"));
+  } catch {
+    return WebAssembly.compile(await (await fetch("music.wasm")).arrayBuffer());
+  }
+})();
 music_compile.catch(() => {});
 
 // What tests and benchmarks read: counts and times, never anything the intro depends on.
