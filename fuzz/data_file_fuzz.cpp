@@ -9,6 +9,7 @@
 
 #include "layout.h"
 #include "run_intro.h"
+#include "sim_host.h"
 
 namespace {
 
@@ -18,15 +19,15 @@ constexpr std::uint64_t frames_per_input = 1100;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    sim::sim_host host;
+    hw::sim::sim_host host;
     auto& file = host.files["tarvelox.dat"];
     file.assign(data, data + size);
     if (file.size() < layout::data_file_bytes) file.resize(layout::data_file_bytes, 0);
     host.frame_limit = frames_per_input;
     try {
         // Only the failed module load ends a run this early; it must end with the usual status.
-        if (sim::run_intro(host) != 36) std::abort();
-    } catch (const sim::frame_limit_reached&) {
+        if (hw::run_intro(host) != 36) std::abort();
+    } catch (const hw::sim::frame_limit_reached&) {
     }
     return 0;
 }

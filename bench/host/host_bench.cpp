@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     }
     hw::install_host(host);
     hw::reset_machine();
-    hw::set_video_mode(0x13);
+    hw::set_video_mode(hw::graphics_mode);
     std::printf("presentation path: %s\n", host.screen().path().c_str());
     std::vector<std::uint8_t> palette;
     put_picture(data_path, palette);

@@ -8,6 +8,7 @@
 
 #include "driver/data_file.h"
 #include "run_intro.h"
+#include "sim_host.h"
 #include "vga_clock.h"
 #include "text/page_script.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    sim::sim_host host;
+    hw::sim::sim_host host;
     if (!host.add_file_from_disk(driver::data_file_name, data)) return usage(("cannot read " + data).c_str());
 
     // A page cycle ends when page 1 has been written again: the script position comes back to where
@@ -68,10 +69,10 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     try {
-        sim::run_intro(host);
+        hw::run_intro(host);
         std::fprintf(stderr, "scenes_bench: the intro ended before %d page cycles\n", cycles);
         return 1;
-    } catch (const sim::frame_limit_reached&) {
+    } catch (const hw::sim::frame_limit_reached&) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

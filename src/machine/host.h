@@ -22,6 +22,12 @@ public:
     virtual void release() = 0;
 };
 
+// Thrown by the end_process of a host that cannot end the process (the simulated machine, the page):
+// the status the process would have ended with. Whoever started the run catches it.
+struct process_end {
+    int status;
+};
+
 class host {
 public:
     virtual ~host() = default;

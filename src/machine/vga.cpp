@@ -64,10 +64,16 @@ const std::array<std::uint8_t, layout::palette_bytes>& default_palette() {
     return table;
 }
 
-void screen_to_rgb(std::uint32_t* out) {
-    std::uint32_t lut[256];
-    for (std::size_t i = 0; i < 256; ++i) lut[i] = dac_rgb(vga.dac, i);
-    for (std::size_t i = 0; i < layout::screen_bytes; ++i) out[i] = lut[vga.screen[i]];
+colour_table dac_colours(const std::array<std::uint8_t, layout::palette_bytes>& dac) {
+    colour_table colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = dac_rgb(dac, i);
+    return colours;
 }
+
+void screen_through(const colour_table& colours, std::uint32_t* out) {
+    for (std::size_t i = 0; i < layout::screen_bytes; ++i) out[i] = colours[vga.screen[i]];
+}
+
+void screen_to_rgb(std::uint32_t* out) { screen_through(dac_colours(vga.dac), out); }
 
 }  // namespace hw

@@ -16,7 +16,7 @@ struct vga_state {
     std::array<std::uint8_t, layout::palette_bytes> dac{};
     std::uint8_t dac_write_index = 0;
     std::uint8_t dac_write_component = 0;
-    std::uint8_t mode = 3;
+    std::uint8_t mode = text_mode;
     // Bumped on every change of screen memory or the DAC: a host presents only when they moved.
     std::uint64_t screen_generation = 0;
     std::uint64_t dac_generation = 0;
@@ -27,7 +27,13 @@ extern vga_state vga;
 // The adapter's default palette for mode 0x13, 6-bit components.
 const std::array<std::uint8_t, layout::palette_bytes>& default_palette();
 
-// Screen memory seen through the DAC, 6-bit components expanded to 8 bits: 0x00RRGGBB per pixel.
+// The 256 colours of a DAC table, one a colour index, 6-bit components expanded to 8 bits.
+using colour_table = std::array<std::uint32_t, 256>;
+// As 0x00RRGGBB.
+colour_table dac_colours(const std::array<std::uint8_t, layout::palette_bytes>& dac);
+// Screen memory seen through `colours`: one entry per pixel, layout::screen_bytes of them.
+void screen_through(const colour_table& colours, std::uint32_t* out);
+// Screen memory seen through the DAC: 0x00RRGGBB per pixel.
 void screen_to_rgb(std::uint32_t* out);
 constexpr std::uint8_t expand_component(std::uint8_t v) {
     v &= 63;

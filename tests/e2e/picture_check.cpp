@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start SDL video: %s\n", SDL_GetError());
         return 2;
     }
-    hw::vga.mode = 0x13;
+    hw::vga.mode = hw::graphics_mode;
     if (what == "sharp") {
         sharp_case();
     } else if (what == "exact") {

@@ -14,6 +14,7 @@
 
 #include "bad_data_cases.h"
 #include "run_intro.h"
+#include "sim_host.h"
 #include "vga.h"
 
 namespace {
@@ -39,7 +40,7 @@ int write_cases(const fs::path& root) {
 }
 
 int print_timeline(const char* data_file, std::uint64_t frames) {
-    sim::sim_host host;
+    hw::sim::sim_host host;
     if (!host.add_file_from_disk("tarvelox.dat", data_file)) {
         std::fprintf(stderr, "hardening_tool: cannot read %s\n", data_file);
         return 1;
@@ -58,8 +59,8 @@ int print_timeline(const char* data_file, std::uint64_t frames) {
         last_change = frame;
     };
     try {
-        sim::run_intro(host);
-    } catch (const sim::frame_limit_reached&) {
+        hw::run_intro(host);
+    } catch (const hw::sim::frame_limit_reached&) {
         return 0;
     }
     std::fprintf(stderr, "hardening_tool: the run ended before frame %llu\n", static_cast<unsigned long long>(frames));

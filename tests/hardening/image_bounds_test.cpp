@@ -12,6 +12,7 @@
 #include "effects/band.h"
 #include "keyboard.h"
 #include "run_intro.h"
+#include "sim_host.h"
 #include "vga.h"
 #include "layout.h"
 #include "run_helpers.h"
@@ -48,7 +49,7 @@ struct guarded_run {
 // the tails of the screen and, once allocated, of the three buffers.
 template <typename Keys>
 guarded_run run_guarded(Keys keys) {
-    sim::sim_host host;
+    hw::sim::sim_host host;
     host.files[driver::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     guarded_run g;
@@ -59,7 +60,7 @@ guarded_run run_guarded(Keys keys) {
         host.dac_writes.clear();
         auto& d = display::display;
         // The mode set clears the whole segment, so the guard goes in after it.
-        if (!screen_guarded && hw::vga.mode == 0x13) {
+        if (!screen_guarded && hw::vga.mode == hw::graphics_mode) {
             fill_tail(hw::vga.screen.data());
             screen_guarded = true;
         }
@@ -85,8 +86,8 @@ guarded_run run_guarded(Keys keys) {
         keys(frame, g);
     };
     try {
-        g.status = sim::run_intro(host);
-    } catch (const sim::frame_limit_reached&) {
+        g.status = hw::run_intro(host);
+    } catch (const hw::sim::frame_limit_reached&) {
         g.spoiled = "the run did not end";
     }
     EXPECT_TRUE(screen_guarded);

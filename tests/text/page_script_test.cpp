@@ -111,7 +111,7 @@ TEST_F(interpreter, esc_during_a_key_wait_ends_the_program_before_the_rest_of_th
     try {
         text::write_page();
         FAIL() << "write_page returned";
-    } catch (const sim::process_end& end) {
+    } catch (const hw::process_end& end) {
         EXPECT_EQ(end.status, 36);
     }
     EXPECT_EQ(host().console, test_support::end_text);
@@ -149,7 +149,7 @@ TEST_F(key_wait, released_keys_space_and_other_keys_never_satisfy_it) {
         power_on();
         hw::keyboard.last_byte = b;
         host().frame_limit = hw::clock.frame + 100;
-        EXPECT_THROW(text::wait_key_in_sequence(), sim::frame_limit_reached) << "byte " << int{b};
+        EXPECT_THROW(text::wait_key_in_sequence(), hw::sim::frame_limit_reached) << "byte " << int{b};
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(key_wait, esc_goes_to_shutdown_with_status_36_and_the_end_text) {
     try {
         text::wait_key_in_sequence();
         FAIL() << "the wait returned on ESC";
-    } catch (const sim::process_end& end) {
+    } catch (const hw::process_end& end) {
         EXPECT_EQ(end.status, 36);
     }
     EXPECT_EQ(host().console, test_support::end_text);

@@ -9,6 +9,7 @@
 #include "driver/scenes.h"
 #include "keyboard.h"
 #include "run_intro.h"
+#include "sim_host.h"
 #include "vga.h"
 #include "layout.h"
 #include "support/console_texts.h"
@@ -22,13 +23,13 @@ using test_support::end_text;
 using test_support::memory_failure_text;
 using test_support::module_failure_text;
 
-std::vector<std::string> music_names(const sim::sim_host& host) {
+std::vector<std::string> music_names(const hw::sim::sim_host& host) {
     std::vector<std::string> names;
     for (const auto& call : host.music_calls) names.push_back(call.name);
     return names;
 }
 
-std::vector<int> mode_list(const sim::sim_host& host) {
+std::vector<int> mode_list(const hw::sim::sim_host& host) {
     std::vector<int> modes;
     for (const auto& m : host.modes) modes.push_back(m.mode);
     return modes;
@@ -53,10 +54,10 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
         {"third allocation fails", true, 3, memory_failure_text, set_up, both},
     };
     for (const row& r : rows) {
-        sim::sim_host host;
+        hw::sim::sim_host host;
         if (r.data_file) host.files["tarvelox.dat"] = test_support::data_file();
         if (r.failing_allocation != 0) host.failing_allocations.insert(r.failing_allocation);
-        EXPECT_EQ(sim::run_intro(host), 36) << r.what;
+        EXPECT_EQ(hw::run_intro(host), 36) << r.what;
         EXPECT_EQ(host.console, r.console) << r.what;
         EXPECT_EQ(mode_list(host), r.modes) << r.what;
         EXPECT_EQ(music_names(host), r.music) << r.what;
@@ -64,10 +65,10 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
 }
 
 TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
-    sim::sim_host host;
+    hw::sim::sim_host host;
     host.files["tarvelox.dat"] = test_support::data_file();
     host.failing_allocations.insert(3);
-    ASSERT_EQ(sim::run_intro(host), 36);
+    ASSERT_EQ(hw::run_intro(host), 36);
     EXPECT_EQ(host.allocations, 3);
     ASSERT_FALSE(host.dac_writes.empty());
     const auto& last = host.dac_writes.back().bytes;
@@ -78,10 +79,10 @@ TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
 }
 
 TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_without_stopping_music) {
-    sim::sim_host host;
+    hw::sim::sim_host host;
     host.files["tarvelox.dat"] = test_support::data_file();
     host.key_byte_at(2, scan_esc);  // held from the fade-in on: seen at the first pass of the hold
-    ASSERT_EQ(sim::run_intro(host), 36);
+    ASSERT_EQ(hw::run_intro(host), 36);
     EXPECT_EQ(host.console, end_text);
     EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init", "load", "release"}));
     EXPECT_EQ(mode_list(host), (std::vector<int>{0x13, 3}));
@@ -95,25 +96,25 @@ TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_witho
 
 TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data_file) {
     for (int failing_open : {3, 4, 5}) {
-        sim::sim_host host;
+        hw::sim::sim_host host;
         host.files["tarvelox.dat"] = test_support::data_file();
         host.failing_opens.insert(failing_open);
         host.frame_limit = 5000;
-        EXPECT_EQ(sim::run_intro(host), 36) << "open " << failing_open;
+        EXPECT_EQ(hw::run_intro(host), 36) << "open " << failing_open;
         EXPECT_EQ(host.console, module_failure_text) << "open " << failing_open;
         EXPECT_EQ(host.opens, failing_open);
     }
 }
 
 TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_seconds) {
-    sim::sim_host host;
+    hw::sim::sim_host host;
     host.files["tarvelox.dat"] = test_support::data_file();
     std::uint64_t white_frame = 0;
     host.on_frame = [&](std::uint64_t frame) {
         if (white_frame == 0 && hw::vga.dac[0] == 63 && hw::vga.dac[239] == 63) white_frame = frame;
     };
     host.frame_limit = 1200;
-    EXPECT_THROW(sim::run_intro(host), sim::frame_limit_reached);
+    EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached);
     // The length check, the module, the title, the background, the font sheet.
     EXPECT_EQ(host.opens, 5);
     EXPECT_EQ(host.opened_names, std::vector<std::string>(5, "tarvelox.dat"));
@@ -124,8 +125,8 @@ TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_sec
 }
 
 struct holding : ::testing::Test {
-    sim::sim_host host;
-    void SetUp() override { sim::power_on(host); }
+    hw::sim::sim_host host;
+    void SetUp() override { hw::power_on(host); }
 };
 
 TEST_F(holding, page_wait_makes_2240_passes_of_two_waits_and_one_key_test) {
@@ -140,13 +141,13 @@ TEST_F(holding, page_wait_makes_2240_passes_of_two_waits_and_one_key_test) {
 
 TEST_F(holding, esc_goes_to_shutdown_from_any_pass_including_the_last) {
     for (std::uint64_t frame : {1ull, 300ull, 559ull}) {
-        sim::power_on(host);
+        hw::power_on(host);
         host.console.clear();
         host.key_byte_at(frame, scan_esc);
         try {
             driver::page_wait();
             ADD_FAILURE() << "page_wait returned with ESC at frame " << frame;
-        } catch (const sim::process_end& end) {
+        } catch (const hw::process_end& end) {
             EXPECT_EQ(end.status, 36);
             EXPECT_EQ(host.console, end_text);
         }
@@ -178,11 +179,11 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
     };
     const auto reference = test_support::data_file();
     for (const row& r : rows) {
-        sim::sim_host host;
+        hw::sim::sim_host host;
         host.files["tarvelox.dat"] = test_support::data_file(r.size);
         host.frame_limit = 1000;  // into the main scene's first fade
         if (!r.whole) {
-            EXPECT_EQ(sim::run_intro(host), 36) << r.what;
+            EXPECT_EQ(hw::run_intro(host), 36) << r.what;
             EXPECT_EQ(host.console, module_failure_text) << r.what;
             EXPECT_EQ(mode_list(host), std::vector<int>{3}) << r.what;
             EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init"})) << r.what;
@@ -190,7 +191,7 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
             EXPECT_TRUE(host.dac_writes.empty()) << r.what;
             continue;
         }
-        EXPECT_THROW(sim::run_intro(host), sim::frame_limit_reached) << r.what;
+        EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached) << r.what;
         const auto& d = display::display;
         const auto* bg = reference.data() + layout::background_picture_offset;
         const auto* font = reference.data() + layout::font_sheet_offset;

@@ -11,6 +11,7 @@
 #include "player/module_player.h"
 #include "setup_dialogue.h"
 #include "run_intro.h"
+#include "sim_host.h"
 #include "vga_clock.h"
 #include "frame_timing.h"
 #include "image.h"
@@ -53,7 +54,7 @@ std::string picture_name(const std::string& dir, std::uint64_t n) {
 volatile std::sig_atomic_t stop_requested = 0;
 
 bool run_capture(const options& o, outcome& result, std::string& error, const progress_report& progress) {
-    sim::sim_host host;
+    hw::sim::sim_host host;
     std::error_code why;
     if (!std::filesystem::is_regular_file(o.data_file, why) ||
         !host.add_file_from_disk(driver::data_file_name, o.data_file)) {
@@ -169,10 +170,10 @@ bool run_capture(const options& o, outcome& result, std::string& error, const pr
     };
 
     try {
-        result.status = sim::run_intro(host);
+        result.status = hw::run_intro(host);
         const std::string end_text(ways_out::end_text, std::char_traits<char>::length(ways_out::end_text) - 1);
         result.how = host.console == end_text ? ending::shutdown : ending::error_exit;
-    } catch (const sim::frame_limit_reached&) {
+    } catch (const hw::sim::frame_limit_reached&) {
         result.how = ending::time_limit;
     } catch (const video_failed&) {
         movie.abandon();

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "driver/scenes.h"
-#include "host.h"
 #include "options.h"
 #include "real_host.h"
+#include "run_intro.h"
 
 namespace {
 
@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvelox: cannot open the display (DISPLAY %s): %s\n", shown.c_str(), SDL_GetError());
         return hw::sdl::real_host::no_display_status;
     }
-    hw::install_host(host);
-    hw::reset_machine();
+    hw::power_on(host);
     driver::program_entry();
 }

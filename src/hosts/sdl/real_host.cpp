@@ -125,7 +125,7 @@ void real_host::frame_boundary(std::uint64_t frame) {
         keyboard.last_byte = scan_esc;
         return;
     }
-    const bool shown = vga.mode == 0x13 && presenter_.present_if_changed();
+    const bool shown = vga.mode == graphics_mode && presenter_.present_if_changed();
     pacer_.frame_boundary(frame, shown);
 }
 
@@ -238,7 +238,7 @@ void real_host::begin_closing() {
 }
 
 void real_host::video_mode_set(std::uint8_t mode) {
-    if (mode != 0x13) {
+    if (mode != graphics_mode) {
         presenter_.close();
         return;
     }

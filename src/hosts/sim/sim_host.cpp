@@ -9,7 +9,7 @@
 #include "vga_clock.h"
 #include "layout.h"
 
-namespace sim {
+namespace hw::sim {
 
 void sim_music::record(const char* name) { owner_.music_calls.push_back({owner_.frame(), name}); }
 
@@ -19,7 +19,7 @@ void sim_music::init() { record("init"); }
 bool sim_music::load(std::span<const std::uint8_t> bytes) {
     record("load");
     // The same player as the real program's decides what is a module, so a damaged one fails here too.
-    if (fail_load || !hw::module_player{}.load(bytes)) return false;
+    if (fail_load || !module_player{}.load(bytes)) return false;
     module.assign(bytes.begin(), bytes.end());
     return true;
 }
@@ -52,21 +52,21 @@ void sim_host::key_byte_at(std::uint64_t at, std::uint8_t byte) { key_timeline_.
 
 void sim_host::press(std::uint64_t at, std::uint8_t make_code, std::uint64_t hold_frames) {
     key_byte_at(at, make_code);
-    key_byte_at(at + hold_frames, static_cast<std::uint8_t>(make_code | hw::break_bit));
+    key_byte_at(at + hold_frames, static_cast<std::uint8_t>(make_code | break_bit));
 }
 
-std::uint64_t sim_host::frame() const { return hw::clock.frame; }
+std::uint64_t sim_host::frame() const { return clock.frame; }
 
 std::vector<std::uint32_t> sim_host::frame_rgb() const {
     std::vector<std::uint32_t> rgb(layout::screen_bytes);
-    hw::screen_to_rgb(rgb.data());
+    screen_to_rgb(rgb.data());
     return rgb;
 }
 
 void sim_host::frame_boundary(std::uint64_t at) {
     if (at >= frame_limit) throw frame_limit_reached{at};
     while (!key_timeline_.empty() && key_timeline_.begin()->first <= at) {
-        hw::keyboard.last_byte = key_timeline_.begin()->second;
+        keyboard.last_byte = key_timeline_.begin()->second;
         key_timeline_.erase(key_timeline_.begin());
     }
     if (on_frame) on_frame(at);
@@ -119,4 +119,4 @@ void sim_host::observe_retrace_read(bool set) {
 
 void sim_host::observe_scan_read(std::uint8_t) { ++scan_reads; }
 
-}  // namespace sim
+}  // namespace hw::sim

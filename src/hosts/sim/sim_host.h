@@ -14,12 +14,7 @@
 #include "host.h"
 #include "memory_files.h"
 
-namespace sim {
-
-// Thrown by end_process: the status the process would have ended with.
-struct process_end {
-    int status;
-};
+namespace hw::sim {
 
 // Thrown when the run reaches the host's frame limit without ending.
 struct frame_limit_reached {
@@ -125,4 +120,4 @@ private:
     hw::memory_files open_files_{files};
 };
 
-}  // namespace sim
+}  // namespace hw::sim

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "driver/data_file.h"
-#include "driver/scenes.h"
-#include "host.h"
 #include "page_bridge.h"
 #include "page_host.h"
+#include "run_intro.h"
 
 namespace {
 
@@ -38,15 +37,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_shown_picture() { return host.shown
 int main() {
     // A file that cannot be had is a file that is not there: the intro says what it says then.
     if (auto bytes = hw::web::fetch_data_file(driver::data_file_name)) host.add_file(driver::data_file_name, std::move(*bytes));
-    hw::install_host(host);
     for (;;) {
         host.begin_run();
-        hw::reset_machine();
-        driver::reset_intro_state();
-        try {
-            driver::program_entry();
-        } catch (const hw::web::process_end&) {
-        }
+        hw::run_intro(host);
         hw::web::wait_start_again();
     }
 }

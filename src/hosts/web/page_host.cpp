@@ -29,7 +29,7 @@ void page_host::begin_run() {
 }
 
 void page_host::frame_boundary(std::uint64_t frame) {
-    const bool shown = vga.mode == 0x13 && present_if_changed();
+    const bool shown = vga.mode == graphics_mode && present_if_changed();
     pacer_.frame_boundary(frame, shown);
 }
 
@@ -37,14 +37,10 @@ bool page_host::present_if_changed() {
     if (vga.screen_generation == shown_screen_ && vga.dac_generation == shown_dac_) return false;
     shown_screen_ = vga.screen_generation;
     shown_dac_ = vga.dac_generation;
-    std::uint32_t lut[256];
-    for (std::size_t i = 0; i < 256; ++i) {
-        // 0x00RRGGBB to the canvas's bytes R, G, B, A in memory order: 0xAABBGGRR on little-endian wasm.
-        const std::uint32_t rgb = dac_rgb(vga.dac, i);
-        lut[i] = 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
-    }
-    auto* out = reinterpret_cast<std::uint32_t*>(rgba_.data());
-    for (std::size_t i = 0; i < layout::screen_bytes; ++i) out[i] = lut[vga.screen[i]];
+    colour_table colours = dac_colours(vga.dac);
+    // 0x00RRGGBB to the canvas's bytes R, G, B, A in memory order: 0xAABBGGRR on little-endian wasm.
+    for (std::uint32_t& c : colours) c = 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
+    screen_through(colours, reinterpret_cast<std::uint32_t*>(rgba_.data()));
     std::copy_n(vga.screen.begin(), layout::screen_bytes, shown_picture_.begin());
     std::copy_n(vga.dac.begin(), layout::palette_bytes, shown_picture_.begin() + layout::screen_bytes);
     put_frame(rgba_.data());
@@ -52,7 +48,7 @@ bool page_host::present_if_changed() {
 }
 
 void page_host::video_mode_set(std::uint8_t mode) {
-    if (mode != 0x13) {
+    if (mode != graphics_mode) {
         show_text_screen();
         return;
     }

@@ -18,11 +18,6 @@
 
 namespace hw::web {
 
-// Thrown by end_process: the run is over, the page offers to start again.
-struct process_end {
-    int status;
-};
-
 class page_host final : public host {
 public:
     // The page's files, by name: what the intro may open.

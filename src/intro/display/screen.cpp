@@ -9,9 +9,9 @@ namespace display {
 
 display_state display;
 
-void set_graphics_mode() { hw::set_video_mode(0x13); }
+void set_graphics_mode() { hw::set_video_mode(hw::graphics_mode); }
 
-void set_text_mode() { hw::set_video_mode(3); }
+void set_text_mode() { hw::set_video_mode(hw::text_mode); }
 
 void wait_retrace() {
     while (hw::read_retrace_flag() == 0) {

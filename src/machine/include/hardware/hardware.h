@@ -30,7 +30,10 @@ std::uint8_t read_retrace_flag();
 // Port 0x60: the last scan-code byte the keyboard controller received.
 std::uint8_t read_scan_code();
 
-// BIOS video service, set mode: 0x13 (320x200x256) or 3 (80x25 text).
+// The two video modes the intro sets.
+inline constexpr std::uint8_t graphics_mode = 0x13;  // 320 x 200, 256 colours
+inline constexpr std::uint8_t text_mode = 3;         // 80 x 25 text
+// BIOS video service, set mode: graphics_mode or text_mode.
 void set_video_mode(std::uint8_t mode);
 
 }  // namespace hw

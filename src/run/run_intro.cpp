@@ -1,18 +1,17 @@
 #include "run_intro.h"
 
 #include "driver/scenes.h"
-#include "host.h"
 
-namespace sim {
+namespace hw {
 
-void power_on(sim_host& host) {
-    hw::install_host(host);
-    hw::reset_machine();
+void power_on(host& h) {
+    install_host(h);
+    reset_machine();
     driver::reset_intro_state();
 }
 
-int run_intro(sim_host& host) {
-    power_on(host);
+int run_intro(host& h) {
+    power_on(h);
     try {
         driver::program_entry();
     } catch (const process_end& end) {
@@ -20,4 +19,4 @@ int run_intro(sim_host& host) {
     }
 }
 
-}  // namespace sim
+}  // namespace hw
