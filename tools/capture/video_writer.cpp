@@ -157,6 +157,127 @@ struct video_writer::state {
             return write_error(AVERROR(ENOMEM), error);
         return true;
     }
+
+    bool out_of_memory(std::string& error) const {
+        error = "cannot write " + path + ": out of memory";
+        return false;
+    }
+
+    bool global_header() const { return (output->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
+
+    // The picture's encoder, its stream and the frame it is handed. The colours are BT.709 in limited
+    // range, and the file says so, so that players show the colours of the PNG frames.
+    bool open_video_stream(const AVCodec* codec, const container& format, video_size size, frame_rate rate,
+                           std::string& error) {
+        video = avcodec_alloc_context3(codec);
+        video->width = size.width;
+        video->height = size.height;
+        video->sample_aspect_ratio = {1, 1};
+        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->time_base = {rate.den, rate.num};
+        video->framerate = {rate.num, rate.den};
+        video->color_range = AVCOL_RANGE_MPEG;
+        video->colorspace = AVCOL_SPC_BT709;
+        video->color_primaries = AVCOL_PRI_BT709;
+        video->color_trc = AVCOL_TRC_BT709;
+        if (global_header()) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        video->thread_count = 0;  // as many as the machine gives
+        AVDictionary* options = nullptr;
+        if (codec->id == AV_CODEC_ID_H264) {
+            // Large flat blocks of colour and mostly repeated frames: the fastest preset keeps them as
+            // sharp as the slower ones do. Its arithmetic coder and weighted prediction (for the
+            // fades) take back a third of the file for a few per cent of the time.
+            av_dict_set(&options, "preset", "ultrafast", 0);
+            av_dict_set(&options, "x264-params", "cabac=1:weightp=1", 0);
+            av_dict_set(&options, "crf", "16", 0);
+        } else {
+            video->bit_rate = 0;
+            av_dict_set(&options, "crf", "24", 0);
+            av_dict_set(&options, "deadline", "realtime", 0);
+            av_dict_set(&options, "cpu-used", "8", 0);
+            av_dict_set(&options, "row-mt", "1", 0);
+        }
+        const int code = avcodec_open2(video, codec, &options);
+        av_dict_free(&options);
+        if (code < 0) {
+            error = "cannot write " + path + ": the " + format.video_encoder + " encoder refused: " + av_error(code);
+            return false;
+        }
+        video_stream = avformat_new_stream(output, nullptr);
+        if (video_stream == nullptr || avcodec_parameters_from_context(video_stream->codecpar, video) < 0)
+            return out_of_memory(error);
+        video_stream->time_base = video->time_base;
+        video_stream->avg_frame_rate = video->framerate;
+
+        picture = av_frame_alloc();
+        if (picture == nullptr) return out_of_memory(error);
+        picture->format = video->pix_fmt;
+        picture->width = size.width;
+        picture->height = size.height;
+        picture->color_range = video->color_range;
+        picture->colorspace = video->colorspace;
+        picture->color_primaries = video->color_primaries;
+        picture->color_trc = video->color_trc;
+        if (av_frame_get_buffer(picture, 0) < 0) return out_of_memory(error);
+        return true;
+    }
+
+    // The sound's encoder and stream, and the resampler and queue that bring the music (16-bit stereo
+    // at `music_rate`) to the encoder's format, rate and frame size.
+    bool open_sound_stream(const AVCodec* codec, const container& format, std::int32_t music_rate,
+                           std::string& error) {
+        audio = avcodec_alloc_context3(codec);
+        audio->sample_rate = audio_rate_for(codec, music_rate);
+        audio->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&audio->ch_layout, 2);
+        audio->bit_rate = codec->id == AV_CODEC_ID_AAC ? 192000 : 160000;
+        audio->time_base = {1, audio->sample_rate};
+        if (global_header()) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int code = avcodec_open2(audio, codec, nullptr);
+        if (code < 0) {
+            error = "cannot write " + path + ": the " + format.audio_encoder + " encoder refused: " + av_error(code);
+            return false;
+        }
+        // The audio encoder's first packet starts before time 0 by its priming samples, which the
+        // decoder drops. MP4 says so in an edit list; Matroska subtracts its CodecDelay from every
+        // block's time, so there the packets are stored from 0 on. Either way the first sound
+        // heard is at 0, with the first picture.
+        if (std::string(format.muxer) != "mp4") audio_delay = audio->initial_padding;
+        audio_stream = avformat_new_stream(output, nullptr);
+        if (audio_stream == nullptr || avcodec_parameters_from_context(audio_stream->codecpar, audio) < 0)
+            return out_of_memory(error);
+        audio_stream->time_base = audio->time_base;
+
+        AVChannelLayout stereo{};
+        av_channel_layout_default(&stereo, 2);
+        code = swr_alloc_set_opts2(&resampler, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &stereo,
+                                   AV_SAMPLE_FMT_S16, music_rate, 0, nullptr);
+        if (code < 0 || (code = swr_init(resampler)) < 0) {
+            error = "cannot write " + path + ": the resampler refused: " + av_error(code);
+            return false;
+        }
+        fifo = av_audio_fifo_alloc(audio->sample_fmt, 2, std::max(audio->frame_size, 1024));
+        sound = av_frame_alloc();
+        if (fifo == nullptr || sound == nullptr) return out_of_memory(error);
+        return true;
+    }
+
+    // Creates the file and writes its header; from here on a failure removes it.
+    bool create_file(const container& format, std::string& error) {
+        int code = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
+        if (code < 0) {
+            error = "cannot create " + path + ": " + av_error(code);
+            return false;
+        }
+        file_created = true;
+        AVDictionary* options = nullptr;
+        // The index at the front: a browser starts playing before the whole file has come.
+        if (std::string(format.muxer) == "mp4") av_dict_set(&options, "movflags", "+faststart", 0);
+        code = avformat_write_header(output, &options);
+        av_dict_free(&options);
+        if (code < 0) return write_error(code, error);
+        return true;
+    }
 };
 
 video_writer::video_writer() = default;
@@ -179,122 +300,15 @@ bool video_writer::open(const std::string& path, const container& format, video_
             return false;
         }
     }
-    int code = avformat_alloc_output_context2(&s.output, nullptr, format.muxer, path.c_str());
+    const int code = avformat_alloc_output_context2(&s.output, nullptr, format.muxer, path.c_str());
     if (code < 0) {
         error = "cannot write " + path + ": this FFmpeg has no " + format.muxer + " muxer: " + av_error(code);
         return false;
     }
-    const bool global_header = (s.output->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-
-    // The picture: the colours are BT.709 in limited range, and the file says so, so that players
-    // show the colours of the PNG frames.
-    s.video = avcodec_alloc_context3(video_codec);
-    s.video->width = size.width;
-    s.video->height = size.height;
-    s.video->sample_aspect_ratio = {1, 1};
-    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    s.video->time_base = {rate.den, rate.num};
-    s.video->framerate = {rate.num, rate.den};
-    s.video->color_range = AVCOL_RANGE_MPEG;
-    s.video->colorspace = AVCOL_SPC_BT709;
-    s.video->color_primaries = AVCOL_PRI_BT709;
-    s.video->color_trc = AVCOL_TRC_BT709;
-    if (global_header) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    s.video->thread_count = 0;  // as many as the machine gives
-    AVDictionary* video_options = nullptr;
-    if (video_codec->id == AV_CODEC_ID_H264) {
-        // Large flat blocks of colour and mostly repeated frames: the fastest preset keeps them as
-        // sharp as the slower ones do. Its arithmetic coder and weighted prediction (for the
-        // fades) take back a third of the file for a few per cent of the time.
-        av_dict_set(&video_options, "preset", "ultrafast", 0);
-        av_dict_set(&video_options, "x264-params", "cabac=1:weightp=1", 0);
-        av_dict_set(&video_options, "crf", "16", 0);
-    } else {
-        s.video->bit_rate = 0;
-        av_dict_set(&video_options, "crf", "24", 0);
-        av_dict_set(&video_options, "deadline", "realtime", 0);
-        av_dict_set(&video_options, "cpu-used", "8", 0);
-        av_dict_set(&video_options, "row-mt", "1", 0);
-    }
-    code = avcodec_open2(s.video, video_codec, &video_options);
-    av_dict_free(&video_options);
-    if (code < 0) {
-        error = "cannot write " + path + ": the " + format.video_encoder + " encoder refused: " + av_error(code);
-        return false;
-    }
-
-    s.audio = avcodec_alloc_context3(audio_codec);
-    s.audio->sample_rate = audio_rate_for(audio_codec, audio_rate);
-    s.audio->sample_fmt = audio_codec->sample_fmts ? audio_codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
-    av_channel_layout_default(&s.audio->ch_layout, 2);
-    s.audio->bit_rate = audio_codec->id == AV_CODEC_ID_AAC ? 192000 : 160000;
-    s.audio->time_base = {1, s.audio->sample_rate};
-    if (global_header) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    code = avcodec_open2(s.audio, audio_codec, nullptr);
-    if (code < 0) {
-        error = "cannot write " + path + ": the " + format.audio_encoder + " encoder refused: " + av_error(code);
-        return false;
-    }
-
-    // The audio encoder's first packet starts before time 0 by its priming samples, which the
-    // decoder drops. MP4 says so in an edit list; Matroska subtracts its CodecDelay from every
-    // block's time, so there the packets are stored from 0 on. Either way the first sound
-    // heard is at 0, with the first picture.
-    if (std::string(format.muxer) != "mp4") s.audio_delay = s.audio->initial_padding;
-
-    s.video_stream = avformat_new_stream(s.output, nullptr);
-    s.audio_stream = avformat_new_stream(s.output, nullptr);
-    if (s.video_stream == nullptr || s.audio_stream == nullptr ||
-        avcodec_parameters_from_context(s.video_stream->codecpar, s.video) < 0 ||
-        avcodec_parameters_from_context(s.audio_stream->codecpar, s.audio) < 0) {
-        error = "cannot write " + path + ": out of memory";
-        return false;
-    }
-    s.video_stream->time_base = s.video->time_base;
-    s.video_stream->avg_frame_rate = s.video->framerate;
-    s.audio_stream->time_base = s.audio->time_base;
-
-    AVChannelLayout stereo{};
-    av_channel_layout_default(&stereo, 2);
-    code = swr_alloc_set_opts2(&s.resampler, &s.audio->ch_layout, s.audio->sample_fmt, s.audio->sample_rate, &stereo,
-                               AV_SAMPLE_FMT_S16, audio_rate, 0, nullptr);
-    if (code < 0 || (code = swr_init(s.resampler)) < 0) {
-        error = "cannot write " + path + ": the resampler refused: " + av_error(code);
-        return false;
-    }
-    s.fifo = av_audio_fifo_alloc(s.audio->sample_fmt, 2, std::max(s.audio->frame_size, 1024));
-    s.picture = av_frame_alloc();
-    s.sound = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (s.fifo == nullptr || s.picture == nullptr || s.sound == nullptr || s.packet == nullptr) {
-        error = "cannot write " + path + ": out of memory";
-        return false;
-    }
-    s.picture->format = s.video->pix_fmt;
-    s.picture->width = size.width;
-    s.picture->height = size.height;
-    s.picture->color_range = s.video->color_range;
-    s.picture->colorspace = s.video->colorspace;
-    s.picture->color_primaries = s.video->color_primaries;
-    s.picture->color_trc = s.video->color_trc;
-    if (av_frame_get_buffer(s.picture, 0) < 0) {
-        error = "cannot write " + path + ": out of memory";
-        return false;
-    }
-
-    code = avio_open(&s.output->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (code < 0) {
-        error = "cannot create " + path + ": " + av_error(code);
-        return false;
-    }
-    s.file_created = true;
-    AVDictionary* mux_options = nullptr;
-    // The index at the front: a browser starts playing before the whole file has come.
-    if (std::string(format.muxer) == "mp4") av_dict_set(&mux_options, "movflags", "+faststart", 0);
-    code = avformat_write_header(s.output, &mux_options);
-    av_dict_free(&mux_options);
-    if (code < 0) return s.write_error(code, error);
-    return true;
+    if (s.packet == nullptr) return s.out_of_memory(error);
+    return s.open_video_stream(video_codec, format, size, rate, error) &&
+           s.open_sound_stream(audio_codec, format, audio_rate, error) && s.create_file(format, error);
 }
 
 yuv_planes video_writer::picture() {

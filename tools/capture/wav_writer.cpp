@@ -54,12 +54,6 @@ void wav_writer::write(const std::int16_t* interleaved, std::size_t frames) {
     frames_ += frames;
 }
 
-void wav_writer::write_silence(std::size_t frames) {
-    const std::vector<char> zeros(frames * channels * 2, 0);
-    out_.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-    frames_ += frames;
-}
-
 bool wav_writer::close(std::string& error) {
     const std::uint64_t data_bytes = frames_ * channels * 2;
     out_.seekp(0);

@@ -12,7 +12,6 @@ public:
     // False with the reason in `error` when the file cannot be created.
     bool open(const std::string& path, std::int32_t rate, std::string& error);
     void write(const std::int16_t* interleaved, std::size_t frames);
-    void write_silence(std::size_t frames);
     // Fills in the header's sizes; false when the file could not be written completely.
     bool close(std::string& error);
     std::uint64_t frames_written() const { return frames_; }
