@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "layout.h"
 #include "build_error.h"
 #include "built_assets.h"
 #include "fonts.h"
@@ -182,7 +183,7 @@ const broken_module module_cases[] = {
     {"six_channels", [](auto& b) { std::copy_n("6CHN", 4, b.begin() + 1080); }, "tag '6CHN' is not a four-channel module"},
     {"eight_channels", [](auto& b) { std::copy_n("8CHN", 4, b.begin() + 1080); }, "tag '8CHN' is not a four-channel module"},
     {"truncated", [](auto& b) { b.resize(b.size() - 10); }, "but its headers declare"},
-    {"too_big", [](auto& b) { b.resize(36267); }, "is 36267 bytes, over the 36266"},
+    {"too_big", [](auto& b) { b.resize(layout::module_region_bytes + 1); }, "is 36267 bytes, over the 36266"},
     {"no_orders", [](auto& b) { b[950] = 0; }, "song length 0 is outside 1..128"},
 };
 

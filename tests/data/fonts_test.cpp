@@ -31,8 +31,8 @@ bool in_secret_cell(int x, int y) {
 }
 
 TEST(font_sheet, has_ink_only_inside_glyph_cells) {
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < layout::screen_height; ++y)
+        for (int x = 0; x < layout::screen_width; ++x) {
             if (!in_page_cell(x, y) && !in_secret_cell(x, y)) {
                 ASSERT_EQ(sheet(x, y), 0) << x << "," << y;
             }

@@ -12,7 +12,7 @@ namespace {
 using namespace build_data;
 
 std::uint8_t pixel(std::size_t picture_offset, int x, int y) {
-    return data_tests::real_build().bytes[picture_offset + static_cast<std::size_t>(y * 320 + x)];
+    return data_tests::real_build().bytes[picture_offset + static_cast<std::size_t>(y * layout::screen_width + x)];
 }
 
 colour palette_colour(std::size_t palette_offset, int i) {
@@ -26,13 +26,13 @@ constexpr std::size_t title_at = layout::title_picture_offset, background_at = l
 
 TEST(pictures, use_only_the_colours_the_fader_brings_in) {
     for (std::size_t at : {title_at, background_at})
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) ASSERT_LE(pixel(at, x, y), 79) << "picture at " << at << " (" << x << "," << y << ")";
+        for (int y = 0; y < layout::screen_height; ++y)
+            for (int x = 0; x < layout::screen_width; ++x) ASSERT_LE(pixel(at, x, y), 79) << "picture at " << at << " (" << x << "," << y << ")";
 }
 
 TEST(title, uses_only_the_colours_black_before_its_fade_from_black) {
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_LT(pixel(title_at, x, y), 60) << "title (" << x << "," << y << ")";
+    for (int y = 0; y < layout::screen_height; ++y)
+        for (int x = 0; x < layout::screen_width; ++x) ASSERT_LT(pixel(title_at, x, y), 60) << "title (" << x << "," << y << ")";
 }
 
 TEST(pictures, are_drawn_not_flat_each_with_many_colours_in_every_region) {
@@ -73,12 +73,12 @@ TEST(background, lower_part_hides_under_its_bottom_left_colour_and_the_strip_hol
         for (int x = 3; x <= 126; ++x) strip.insert(pixel(background_at, x, y));
     EXPECT_GE(strip.size(), 6u) << "the strip reveals something";
     // Row 199 is the panel all along, so the flat fill over rows 125..199 reads as the panel itself.
-    for (int x = 0; x < 320; ++x) EXPECT_EQ(pixel(background_at, x, 199), panel) << x;
+    for (int x = 0; x < layout::screen_width; ++x) EXPECT_EQ(pixel(background_at, x, 199), panel) << x;
 }
 
 TEST(background, band_columns_shift_only_into_designed_colours) {
     std::set<int> used;
-    for (int y = 0; y < 200; ++y)
+    for (int y = 0; y < layout::screen_height; ++y)
         for (int x = 0; x <= 75; ++x) {
             int v = pixel(background_at, x, y);
             ASSERT_TRUE((v >= 16 && v <= 31) || (v >= 48 && v <= 63)) << "(" << x << "," << y << ") is " << v;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "layout.h"
 #include "hardware/scan_codes.h"
 #include "sim_host.h"
+#include "vga_clock.h"
 #include "support/console_texts.h"
 
 namespace hardening {
@@ -18,7 +20,7 @@ using test_support::end_text;
 using test_support::module_failure_text;
 
 // Virtual frames per second and per minute of the mode 0x13 refresh (70.086 Hz).
-inline constexpr std::uint64_t frames_per_minute = 70086ull * 60 / 1000;
+inline constexpr std::uint64_t frames_per_minute = hw::refresh_millihertz * 60 / 1000;
 
 inline std::vector<std::string> music_names(const hw::sim::sim_host& host) {
     std::vector<std::string> names;

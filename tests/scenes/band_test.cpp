@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "layout.h"
 #include "display/screen.h"
 #include "effects/band.h"
 #include "vga.h"
@@ -70,14 +71,14 @@ struct band_on_screen : ::testing::Test {
         display::show_background();
     }
 
-    std::uint8_t screen(int c, int r) const { return hw::vga.screen[static_cast<std::size_t>(r * 320 + c)]; }
-    std::uint8_t bg(int c, int r) const { return background[static_cast<std::size_t>(r * 320 + c)]; }
+    std::uint8_t screen(int c, int r) const { return hw::vga.screen[static_cast<std::size_t>(r * layout::screen_width + c)]; }
+    std::uint8_t bg(int c, int r) const { return background[static_cast<std::size_t>(r * layout::screen_width + c)]; }
     bool shaded(int c, int r) const { return screen(c, r) == static_cast<std::uint8_t>(bg(c, r) + 16); }
 
     // The last shaded column of a row whose shading is one run from column 0; -1 if it is not one.
     int run_end(int r) const {
         int end = -1;
-        for (int c = 0; c < 320; ++c) {
+        for (int c = 0; c < layout::screen_width; ++c) {
             if (shaded(c, r)) {
                 if (end != c - 1) return -1;
                 end = c;
@@ -96,13 +97,13 @@ TEST_F(band_on_screen, edge_columns_right_after_init_band_phases) {
         int row, edge;
     } rows[] = {{0, 37}, {50, 59}, {100, 73}, {125, 74}, {150, 73}, {199, 59}};
     for (const auto& r : rows) EXPECT_EQ(run_end(r.row), r.edge) << "row " << r.row;
-    for (int r = 0; r < 200; ++r) EXPECT_EQ(band.phase[static_cast<std::size_t>(r)], 2 * r);
+    for (int r = 0; r < layout::screen_height; ++r) EXPECT_EQ(band.phase[static_cast<std::size_t>(r)], 2 * r);
 }
 
 TEST_F(band_on_screen, a_phase_of_999_goes_to_0_and_the_edge_follows) {
     band.phase.fill(999);
     band.phase[7] = 998;
-    band.row_count = 200;
+    band.row_count = layout::screen_height;
     effects::draw_band();
     effects::step_band();
     EXPECT_EQ(band.phase[0], 0);
@@ -120,7 +121,7 @@ TEST_F(band_on_screen, step_band_writes_two_pixels_per_counted_row_and_leaves_th
         const auto generation = hw::vga.screen_generation;
         effects::step_band();
         EXPECT_EQ(hw::vga.screen_generation - generation, 2u * rows) << rows << " rows";
-        for (std::size_t r = 0; r < 200; ++r)
+        for (std::size_t r = 0; r < layout::screen_height; ++r)
             EXPECT_EQ(band.phase[r], r < rows ? (phases[r] + 1) % 1000 : phases[r]) << "row " << r;
     }
 }
@@ -131,11 +132,11 @@ TEST_F(band_on_screen, step_band_writes_two_pixels_per_counted_row_and_leaves_th
 TEST_F(band_on_screen, the_band_stays_one_run_from_the_background_over_a_whole_period) {
     effects::init_band_phases();
     effects::draw_band();
-    band.row_count = 200;
+    band.row_count = layout::screen_height;
     for (int t = 1; t <= 1001; ++t) {
         const auto old = band.phase;
         effects::step_band();
-        for (std::size_t r = 0; r < 200; ++r) {
+        for (std::size_t r = 0; r < layout::screen_height; ++r) {
             const int e_old = effects::edge_column(old[r]);
             const int e_new = effects::edge_column(band.phase[r]);
             const int expected = e_new < e_old ? e_new + 1 : e_new;
@@ -143,39 +144,39 @@ TEST_F(band_on_screen, the_band_stays_one_run_from_the_background_over_a_whole_p
             ASSERT_EQ(band.phase[r], (2 * r + static_cast<std::size_t>(t)) % 1000) << "row " << r;
         }
     }
-    for (int r = 0; r < 200; ++r)
-        for (int c = 76; c < 320; ++c) ASSERT_EQ(screen(c, r), bg(c, r)) << c << ", " << r;
+    for (int r = 0; r < layout::screen_height; ++r)
+        for (int c = 76; c < layout::screen_width; ++c) ASSERT_EQ(screen(c, r), bg(c, r)) << c << ", " << r;
 }
 
 TEST_F(band_on_screen, drawing_over_a_shaded_screen_shades_from_the_buffer_and_never_builds_up) {
     effects::init_band_phases();
     effects::draw_band();
     effects::draw_band();
-    band.row_count = 200;
+    band.row_count = layout::screen_height;
     for (int t = 0; t < 3; ++t) effects::step_band();
     effects::draw_band();
-    for (int r = 0; r < 200; ++r) EXPECT_GE(run_end(r), 0) << "row " << r;
+    for (int r = 0; r < layout::screen_height; ++r) EXPECT_GE(run_end(r), 0) << "row " << r;
 }
 
 TEST_F(band_on_screen, only_columns_0_to_75_are_ever_touched) {
     // A screen that is not the background right of the band: the band must never write there.
-    std::fill_n(hw::vga.screen.begin(), 64000, std::uint8_t{200});
+    std::fill_n(hw::vga.screen.begin(), layout::screen_bytes, std::uint8_t{200});
     effects::init_band_phases();
     effects::draw_band();
-    band.row_count = 200;
+    band.row_count = layout::screen_height;
     for (int t = 0; t < 1000; ++t) effects::step_band();
-    for (int r = 0; r < 200; ++r) {
-        for (int c = 76; c < 320; ++c) ASSERT_EQ(screen(c, r), 200) << c << ", " << r;
+    for (int r = 0; r < layout::screen_height; ++r) {
+        for (int c = 76; c < layout::screen_width; ++c) ASSERT_EQ(screen(c, r), 200) << c << ", " << r;
         EXPECT_TRUE(shaded(0, r)) << "column 0 of row " << r;
     }
 }
 
 TEST_F(band_on_screen, colours_240_to_255_wrap_to_0_to_15_and_a_flat_phase_gives_a_straight_edge) {
-    for (std::size_t i = 0; i < 64000; ++i) background[i] = static_cast<std::uint8_t>(240 + i % 16);
+    for (std::size_t i = 0; i < layout::screen_bytes; ++i) background[i] = static_cast<std::uint8_t>(240 + i % 16);
     display::show_background();
     band.phase.fill(0);  // all rows in step: edge 37 everywhere
     effects::draw_band();
-    for (int r = 0; r < 200; ++r) {
+    for (int r = 0; r < layout::screen_height; ++r) {
         EXPECT_EQ(screen(0, r), static_cast<std::uint8_t>((bg(0, r) + 16) % 256));
         EXPECT_LT(screen(37, r), 16) << "row " << r;
         EXPECT_EQ(screen(38, r), bg(38, r)) << "row " << r;
@@ -183,7 +184,7 @@ TEST_F(band_on_screen, colours_240_to_255_wrap_to_0_to_15_and_a_flat_phase_gives
     band.phase.fill(750);  // edge column 0: column 0 is still shaded
     display::show_background();
     effects::draw_band();
-    for (int r = 0; r < 200; ++r) {
+    for (int r = 0; r < layout::screen_height; ++r) {
         EXPECT_LT(screen(0, r), 16);
         EXPECT_EQ(screen(1, r), bg(1, r));
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "layout.h"
 #include "driver/scenes.h"
 #include "effects/band.h"
 #include "scene_fixture.h"
@@ -44,7 +45,7 @@ struct plain_run {
     std::set<std::size_t> text_mask(std::uint64_t frame) const {
         std::set<std::size_t> mask;
         const auto& s = screen(frame);
-        for (std::size_t i = 0; i < 64000; ++i)
+        for (std::size_t i = 0; i < layout::screen_bytes; ++i)
             if (s[i] != background[i]) mask.insert(i);
         return mask;
     }
@@ -89,13 +90,13 @@ TEST(normal_run, the_strip_moves_in_from_the_right_over_the_flat_lower_part) {
     for (const int k : {1, 20, 41, 70, 105}) {
         const auto frame = r.blacks[2 * static_cast<std::size_t>(k)] + 1;
         const auto shown = r.run->frames.rgb_at(frame);
-        const int column = 319 - 3 * k, width = std::min(320 - column, 124);
-        for (int c = 0; c < column; ++c) ASSERT_EQ(shown[static_cast<std::size_t>(179 * 320 + c)], flat) << k << " " << c;
+        const int column = 319 - 3 * k, width = std::min(layout::screen_width - column, 124);
+        for (int c = 0; c < column; ++c) ASSERT_EQ(shown[static_cast<std::size_t>(179 * layout::screen_width + c)], flat) << k << " " << c;
         for (int c = column; c < column + width; ++c)
-            ASSERT_EQ(shown[static_cast<std::size_t>(179 * 320 + c)],
+            ASSERT_EQ(shown[static_cast<std::size_t>(179 * layout::screen_width + c)],
                       scenes::rgb(pal, scenes::background_pixel(3 + c - column, 179)))
                 << "step " << k << " column " << c;
-        for (int c = 0; c < 320; ++c) ASSERT_EQ(shown[static_cast<std::size_t>(199 * 320 + c)], flat) << k << " " << c;
+        for (int c = 0; c < layout::screen_width; ++c) ASSERT_EQ(shown[static_cast<std::size_t>(199 * layout::screen_width + c)], flat) << k << " " << c;
     }
 }
 

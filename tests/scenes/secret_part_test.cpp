@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "layout.h"
 #include "driver/scenes.h"
 #include "effects/band.h"
 #include "hardware/scan_codes.h"
@@ -61,9 +62,9 @@ struct secret_run {
     // The background with the band as draw_band leaves it at phases 2r.
     std::vector<std::uint8_t> with_fresh_band() const {
         auto s = background;
-        for (std::uint16_t r = 0; r < 200; ++r)
+        for (std::uint16_t r = 0; r < layout::screen_height; ++r)
             for (int c = 0; c <= effects::edge_column(static_cast<std::uint16_t>(2 * r)); ++c)
-                s[static_cast<std::size_t>(r * 320 + c)] = static_cast<std::uint8_t>(s[static_cast<std::size_t>(r * 320 + c)] + 16);
+                s[static_cast<std::size_t>(r * layout::screen_width + c)] = static_cast<std::uint8_t>(s[static_cast<std::size_t>(r * layout::screen_width + c)] + 16);
         return s;
     }
 };
@@ -142,8 +143,8 @@ TEST(secret_part, types_one_byte_per_frame_and_the_band_keeps_moving_after_the_t
     int band_moves = 0;
     for (std::uint64_t f = finished_at + 1; f + 1 < r.fades[7].first_frame; ++f) {
         const auto &a = r.screen(f), &b = r.screen(f + 1);
-        for (int row = 0; row < 200; ++row)
-            ASSERT_TRUE(std::equal(a.begin() + row * 320 + 80, a.begin() + row * 320 + 320, b.begin() + row * 320 + 80))
+        for (int row = 0; row < layout::screen_height; ++row)
+            ASSERT_TRUE(std::equal(a.begin() + row * layout::screen_width + 80, a.begin() + row * layout::screen_width + layout::screen_width, b.begin() + row * layout::screen_width + 80))
                 << "text area changed, frame " << f + 1;
         band_moves += a != b;
     }

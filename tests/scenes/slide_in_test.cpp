@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "layout.h"
 #include "display/screen.h"
 #include "effects/slide_in.h"
 #include "vga.h"
@@ -29,7 +30,7 @@ struct slide_in : ::testing::Test {
         display.background_palette = scenes::background_palette();
         display::show_background();
         effects::fill_lower_screen();
-        before.assign(hw::vga.screen.begin(), hw::vga.screen.begin() + 64000);
+        before.assign(hw::vga.screen.begin(), hw::vga.screen.begin() + layout::screen_bytes);
         // Start away from a retrace window, so that every step ends in a frame of its own and the
         // screen at each frame boundary is the screen after one step.
         hw::advance_to_next_frame();
@@ -37,7 +38,7 @@ struct slide_in : ::testing::Test {
         host.dac_writes.clear();
         host.retrace_waits_seen = 0;
         host.on_frame = [this](std::uint64_t frame) {
-            screens[frame].assign(hw::vga.screen.begin(), hw::vga.screen.begin() + 64000);
+            screens[frame].assign(hw::vga.screen.begin(), hw::vga.screen.begin() + layout::screen_bytes);
         };
     }
 
@@ -50,7 +51,7 @@ struct slide_in : ::testing::Test {
 };
 
 std::uint8_t at(const std::vector<std::uint8_t>& s, int column, int row) {
-    return s[static_cast<std::size_t>(row * 320 + column)];
+    return s[static_cast<std::size_t>(row * layout::screen_width + column)];
 }
 
 struct step_shape {
@@ -64,8 +65,8 @@ struct step_shape {
 void expect_step_writes(const std::vector<std::uint8_t>& was, const std::vector<std::uint8_t>& now,
                         const std::vector<std::uint8_t>& background, const step_shape& shape) {
     int outside = 0, wrong = 0;
-    for (int r = 0; r < 200; ++r) {
-        for (int c = 0; c < 320; ++c) {
+    for (int r = 0; r < layout::screen_height; ++r) {
+        for (int c = 0; c < layout::screen_width; ++c) {
             const bool in_strip = r >= strip_top && r < strip_top + shape.rows && c >= shape.column &&
                                   c < shape.column + shape.width;
             if (in_strip)
@@ -94,11 +95,11 @@ TEST_F(slide_in, no_step_writes_right_of_column_319_or_below_row_198) {
     effects::slide_in_background();
     for (std::size_t k = 0; k < 106; ++k) {
         const int column = 319 - 3 * static_cast<int>(k);
-        const step_shape shape{k, column, std::min(320 - column, 124),
+        const step_shape shape{k, column, std::min(layout::screen_width - column, 124),
                                std::max(1, std::min(static_cast<int>(k) / 3, 20))};
         expect_step_writes(before_step(k), after_step(k), background, shape);
         const auto& now = after_step(k);
-        for (int c = 0; c < 320; ++c)
+        for (int c = 0; c < layout::screen_width; ++c)
             ASSERT_EQ(at(now, c, 199), scenes::flat_colour) << "row 199 column " << c << " after step " << k;
     }
 }
@@ -107,7 +108,7 @@ TEST_F(slide_in, the_trail_behind_the_full_strip_repeats_background_columns_124_
     effects::slide_in_background();
     const auto& last = after_step(105);
     // Columns 128..319 of the strip rows: copies of background columns 124..126, 13 to 20 rows tall.
-    for (int c = 128; c < 320; ++c) {
+    for (int c = 128; c < layout::screen_width; ++c) {
         const int source = 124 + (c - 128) % 3;
         EXPECT_EQ(at(last, c, strip_top), at(background, source, strip_top)) << "column " << c;
         EXPECT_EQ(at(last, c, strip_top + 12), at(background, source, strip_top + 12)) << "column " << c;
@@ -135,7 +136,7 @@ TEST_F(slide_in, runs_106_steps_each_with_one_wait_and_colour_0_black_twice_then
     EXPECT_EQ(hw::vga.dac[0], 0);
     EXPECT_EQ(hw::vga.dac[1], 0);
     EXPECT_EQ(hw::vga.dac[2], 0);
-    EXPECT_TRUE(std::equal(background.begin(), background.begin() + 64000, hw::vga.screen.begin()));
+    EXPECT_TRUE(std::equal(background.begin(), background.begin() + layout::screen_bytes, hw::vga.screen.begin()));
     EXPECT_EQ(display.target, target);
     EXPECT_EQ(display.current, current);
     EXPECT_EQ(host.scan_reads, scan_reads) << "the slide-in reads no keys";
@@ -146,15 +147,15 @@ TEST(fill_lower_screen, rows_125_to_199_take_the_bottom_left_pixel_and_rows_abov
     for (const std::uint8_t v : {std::uint8_t{0}, std::uint8_t{5}, std::uint8_t{200}, std::uint8_t{255}}) {
         hw::sim::sim_host host;
         scenes::power_on(host);
-        for (std::size_t i = 0; i < 64000; ++i) hw::vga.screen[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        for (std::size_t i = 0; i < layout::screen_bytes; ++i) hw::vga.screen[i] = static_cast<std::uint8_t>(i * 7 + 3);
         hw::vga.screen[63680] = v;
-        const std::vector<std::uint8_t> was(hw::vga.screen.begin(), hw::vga.screen.begin() + 64000);
+        const std::vector<std::uint8_t> was(hw::vga.screen.begin(), hw::vga.screen.begin() + layout::screen_bytes);
         const auto waits = host.retrace_waits_seen;
 
         effects::fill_lower_screen();
 
         EXPECT_TRUE(std::equal(was.begin(), was.begin() + 40000, hw::vga.screen.begin())) << "v " << int{v};
-        EXPECT_TRUE(std::all_of(hw::vga.screen.begin() + 40000, hw::vga.screen.begin() + 64000,
+        EXPECT_TRUE(std::all_of(hw::vga.screen.begin() + 40000, hw::vga.screen.begin() + layout::screen_bytes,
                                 [v](std::uint8_t b) { return b == v; }))
             << "v " << int{v};
         EXPECT_EQ(host.retrace_waits_seen, waits);

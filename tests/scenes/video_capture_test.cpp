@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "layout.h"
 #include "capture_folder.h"
 #include "capture_run.h"
 #include "frame_timing.h"
@@ -48,7 +49,7 @@ double mean_difference(const std::vector<std::uint32_t>& picture, int width, int
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t a = picture[static_cast<std::size_t>(y * width + x)];
-            const std::uint32_t b = frame[static_cast<std::size_t>((y * 200 / height) * 320 + x * 320 / width)];
+            const std::uint32_t b = frame[static_cast<std::size_t>((y * layout::screen_height / height) * layout::screen_width + x * layout::screen_width / width)];
             for (int shift = 0; shift <= 16; shift += 8)
                 sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         }
@@ -185,7 +186,7 @@ TEST_F(video_capture, shows_each_frame_as_its_png_capture_enlarged) {
             std::snprintf(png, sizeof png, "%06zu.png", frames[i]);
             int width = 0, height = 0;
             const auto frame = read_png(fs::path(o.out_dir) / png, width, height);
-            ASSERT_EQ(width * height, 320 * 200) << png;
+            ASSERT_EQ(width * height, layout::screen_bytes) << png;
             ASSERT_EQ(v.pictures[i].size(), 640u * 480u);
             // Lossy coding and the colour's half resolution leave a little, most where the colour
             // changes from one intro pixel to the next; read with the wrong matrix or range, these
@@ -205,7 +206,7 @@ TEST(video_frame_choice, each_video_frame_shows_the_intro_frame_on_screen_at_its
     struct row {
         int fps;
         std::uint64_t video_frames_in_1000_s;
-    } rows[] = {{0, 70086}, {60, 60000}, {50, 50000}};
+    } rows[] = {{0, hw::refresh_millihertz}, {60, 60000}, {50, 50000}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.fps);
         const capture::frame_rate rate = capture::video_frame_rate(r.fps);
@@ -222,7 +223,7 @@ TEST(video_frame_choice, each_video_frame_shows_the_intro_frame_on_screen_at_its
             EXPECT_GT(hw::frame_start_us(shown[m] + 1), instant_us) << m;
         }
         // No drift: 1000 s of intro frames make exactly 1000 s of video frames.
-        EXPECT_EQ(capture::video_frames_before(70086, r.fps), r.video_frames_in_1000_s);
+        EXPECT_EQ(capture::video_frames_before(hw::refresh_millihertz, r.fps), r.video_frames_in_1000_s);
     }
     // The intro's own rate as the exact fraction.
     const capture::frame_rate own = capture::video_frame_rate(0);
@@ -248,7 +249,7 @@ TEST_F(video_capture, at_60_hz_shows_the_intro_frame_on_screen_at_each_instant) 
     const auto run = scenes::record_intro(80);
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         // Video frame m at m/60 s shows intro frame floor(m * 70.086 / 60).
-        const std::uint64_t expected = wanted[i] * 70086 / 60000;
+        const std::uint64_t expected = wanted[i] * hw::refresh_millihertz / 60000;
         std::uint64_t best = 0;
         double closest = 1e9;
         for (std::uint64_t n = expected - 2; n <= expected + 2; ++n) {
@@ -267,17 +268,17 @@ TEST(video_picture, every_intro_pixel_the_same_width_and_rows_in_a_fixed_pattern
     for (const capture::video_size size : {capture::video_size{320, 240}, {640, 480}, {1280, 960}, {1600, 1200}}) {
         SCOPED_TRACE(size.width);
         const capture::video_picture p(size);
-        const int factor = size.width / 320;
+        const int factor = size.width / layout::screen_width;
         for (int x = 0; x < size.width; ++x) ASSERT_EQ(p.source_column(x), x / factor);
         // Rows per intro row: 1.2 times the factor on average, never more than one apart, and the
         // same for every run of five intro rows.
-        std::vector<int> rows(200, 0);
+        std::vector<int> rows(layout::screen_height, 0);
         for (int y = 0; y < size.height; ++y) {
             ASSERT_GE(p.source_row(y), y > 0 ? p.source_row(y - 1) : 0);
             ++rows[static_cast<std::size_t>(p.source_row(y))];
         }
         const int least = 6 * factor / 5, most = (6 * factor + 4) / 5;
-        for (std::size_t r = 0; r < 200; ++r) {
+        for (std::size_t r = 0; r < layout::screen_height; ++r) {
             EXPECT_TRUE(rows[r] == least || rows[r] == most) << "intro row " << r << ": " << rows[r];
             EXPECT_EQ(rows[r], rows[r % 5]) << "intro row " << r;
         }

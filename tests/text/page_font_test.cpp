@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "layout.h"
 #include "text/page_font.h"
 #include "text_machine.h"
 
@@ -33,7 +34,7 @@ TEST_F(draw_glyph, cuts_the_glyphs_cell_from_both_bands_and_advances_by_width_pl
         {'6', 44, 13, 8}, {'0', 80, 13, 8},
     };
     // Every sheet pixel non-zero and different from its neighbours, so a shifted cut shows.
-    for (std::size_t y = 0; y < 200; ++y)
+    for (std::size_t y = 0; y < layout::screen_height; ++y)
         for (std::size_t x = 0; x < width; ++x) sheet[y * width + x] = static_cast<std::uint8_t>(1 + (y * 7 + x * 13) % 251);
 
     for (const row& r : rows) {
@@ -100,7 +101,7 @@ TEST_F(draw_glyph, sheet_zero_keeps_what_the_layer_held_so_overlapping_glyphs_un
     page_pen.x = 10;
     text::draw_glyph('B');
     std::size_t changed = 0;
-    for (std::size_t y = 0; y < 200; ++y)
+    for (std::size_t y = 0; y < layout::screen_height; ++y)
         for (std::size_t x = 0; x < width; ++x) {
             const bool in_cell = x >= 10 && x < 18 && y >= 20 && y < 31;
             const int expected = !in_cell ? 5 : (x + y) % 2 == 0 ? 9 : 7;

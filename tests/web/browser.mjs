@@ -2,6 +2,8 @@
 // the browser tests and the benchmark share.
 import { chromium } from "playwright-core";
 
+import { layout } from "./layout.mjs";
+
 export const chromium_path = process.env.TARVELOX_CHROMIUM ?? "/usr/bin/chromium";
 
 export async function launch_browser() {
@@ -19,13 +21,13 @@ export async function launch_browser() {
 
 // The canvas's pixels, RGBA, as the page drew them.
 export async function canvas_pixels(page) {
-  const encoded = await page.evaluate(() => {
+  const encoded = await page.evaluate(([width, height]) => {
     const canvas = document.getElementById("screen");
-    const bytes = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    const bytes = canvas.getContext("2d").getImageData(0, 0, width, height).data;
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(text);
-  });
+  }, [layout.screen_width, layout.screen_height]);
   return new Uint8Array(Buffer.from(encoded, "base64"));
 }
 

@@ -12,22 +12,24 @@ import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
 import { canvas_pixels, launch_browser, page_status, wait_for } from "./browser.mjs";
+import { layout } from "./layout.mjs";
 
 const site = resolve(process.argv[2] ?? "build-web/site");
 const data = new Uint8Array(await readFile(join(site, "tarvelox.dat")));
 
-// The data file's layout: pictures of 320x200 palette indexes, palettes of 256 6-bit RGB triples.
-const title_picture = data.subarray(36266, 36266 + 64000);
-const title_palette = data.subarray(100266, 100266 + 768);
-const background_picture = data.subarray(101034, 101034 + 64000);
-const background_palette = data.subarray(165034, 165034 + 768);
+// The data file's layout: pictures of one screen of palette indexes, palettes of 256 6-bit RGB triples.
+const region = (offset, bytes) => data.subarray(offset, offset + bytes);
+const title_picture = region(layout.title_picture_offset, layout.picture_bytes);
+const title_palette = region(layout.title_palette_offset, layout.palette_bytes);
+const background_picture = region(layout.background_picture_offset, layout.picture_bytes);
+const background_palette = region(layout.background_palette_offset, layout.palette_bytes);
 
 const expand = (v) => ((v << 2) | (v >> 4)) & 255;
 
 // The picture as the canvas shows it when the DAC holds `palette`.
 function through_palette(picture, palette) {
-  const rgba = new Uint8Array(4 * 64000);
-  for (let i = 0; i < 64000; ++i) {
+  const rgba = new Uint8Array(4 * layout.screen_bytes);
+  for (let i = 0; i < layout.screen_bytes; ++i) {
     const c = 3 * picture[i];
     rgba.set([expand(palette[c]), expand(palette[c + 1]), expand(palette[c + 2]), 255], 4 * i);
   }
@@ -44,7 +46,7 @@ function pixel_is(rgba, i, palette, index) {
 // highlight block where the page's text covers it. Counts the text pixels; -1 when a pixel is neither.
 function page_text_pixels(rgba) {
   let text = 0;
-  for (let i = 0; i < 64000; ++i) {
+  for (let i = 0; i < layout.screen_bytes; ++i) {
     if (pixel_is(rgba, i, background_palette, background_picture[i])) continue;
     if (!pixel_is(rgba, i, background_palette, (background_picture[i] + 16) & 255)) return -1;
     ++text;
@@ -56,7 +58,7 @@ function page_text_pixels(rgba) {
 // there, over the picture's own heading, where no page has text.
 function typed_pixels(rgba) {
   let n = 0;
-  for (let i = 0; i < 320 * 10; ++i) {
+  for (let i = 0; i < layout.screen_width * 10; ++i) {
     if (!pixel_is(rgba, i, background_palette, background_picture[i]) &&
         !pixel_is(rgba, i, background_palette, (background_picture[i] + 16) & 255)) ++n;
   }

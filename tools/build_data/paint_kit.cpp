@@ -63,6 +63,8 @@ double smoothstep(double e0, double e1, double x) {
 
 namespace build_data {
 
+std::uint32_t seed_of(step_settings& s) { return static_cast<std::uint32_t>(s.number("seed", 1, 0, 1e6)); }
+
 area area_setting(step_settings& s, const std::string& key) {
     if (!s.has(key)) return {};
     std::string t = s.text(key);

@@ -34,5 +34,7 @@ struct area {
 
 // "x0,y0,x1,y1", inclusive, inside the screen; the whole screen when absent.
 area area_setting(step_settings& s, const std::string& key);
+// A step's noise seed: its "seed" setting, 1 when it names none.
+std::uint32_t seed_of(step_settings& s);
 
 }  // namespace build_data

@@ -8,12 +8,6 @@
 
 namespace build_data {
 
-namespace {
-
-std::uint32_t seed_of(step_settings& s) { return static_cast<std::uint32_t>(s.number("seed", 1, 0, 1e6)); }
-
-}  // namespace
-
 void paint_sky(step_settings& s, canvas& c) {
     auto r = s.colours("colours");
     auto box = area_setting(s, "area");
@@ -49,8 +43,8 @@ void paint_mountains(step_settings& s, canvas& c) {
     auto r = s.colours("colours");
     auto box = area_setting(s, "area");
     auto seed = seed_of(s);
-    double ridge = s.number("ridge", 0, 199), height = s.number("height", 20, 0, 200);
-    double base = s.number("base", 0, 199);
+    double ridge = s.number("ridge", 0, screen_height - 1), height = s.number("height", 20, 0, screen_height);
+    double base = s.number("base", 0, screen_height - 1);
     double scale = s.number("scale", 60, 2, 1000);
     double value = s.number("value", 0.3, 0, 1);
     double light = s.number("light", 0.5, -3, 3);
@@ -58,7 +52,7 @@ void paint_mountains(step_settings& s, canvas& c) {
     double sharp = s.number("sharp", 1.0, 0.2, 4);
     double haze = s.number("haze", 0.0, 0, 1);
     // Ridges sink to the base over these many pixels at the area's sides, so a layer can end in a slope.
-    double fade_left = s.number("fade_left", 0, 0, 320), fade_right = s.number("fade_right", 0, 0, 320);
+    double fade_left = s.number("fade_left", 0, 0, screen_width), fade_right = s.number("fade_right", 0, 0, screen_width);
     auto top_at = [&](int x) {
         double n = fractal_noise(x / scale, 0.37, seed, 6) * 0.5 + 0.5;
         double peaks = 1.0 - std::abs(fractal_noise(x / (scale * 0.6), 5.1, seed + 9, 4));
@@ -84,7 +78,7 @@ void paint_water(step_settings& s, canvas& c) {
     auto r = s.colours("colours");
     auto box = area_setting(s, "area");
     auto seed = seed_of(s);
-    double mirror = s.number("mirror", 0, 199);
+    double mirror = s.number("mirror", 0, screen_height - 1);
     double darken = s.number("darken", 0.75, 0, 1.5);
     double ripple = s.number("ripple", 3, 0, 30);
     point sun = s.at("sun", {-1000, 0});

@@ -7,12 +7,6 @@
 
 namespace build_data {
 
-namespace {
-
-std::uint32_t seed_of(step_settings& s) { return static_cast<std::uint32_t>(s.number("seed", 1, 0, 1e6)); }
-
-}  // namespace
-
 void paint_nebula(step_settings& s, canvas& c) {
     auto r = s.colours("colours");
     auto seed = seed_of(s);
