@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     hw::install_host(host);
     hw::reset_machine();
     hw::set_video_mode(hw::graphics_mode);
-    std::printf("presentation path: %s\n", host.screen().path().c_str());
+    std::printf("presentation back end: %s\n", host.screen().back_end_name().c_str());
     std::vector<std::uint8_t> palette;
     put_picture(data_path, palette);
     write_dac(palette, 63);

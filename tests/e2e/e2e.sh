@@ -18,13 +18,7 @@ pty_run=$(dirname "$tool")/pty_run
 picture_check=$(dirname "$tool")/picture_check
 
 work=$(mktemp -d)
-intro_pid=
-cleanup() {
-  [ -n "$intro_pid" ] && stop_program "$intro_pid"
-  stop_x "$work"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+clean_up_at_exit "$work"
 
 fail() {
   echo "FAIL ($case_name): $*" >&2

@@ -12,13 +12,7 @@ build=$(realpath "$1")
 tool=$(realpath "$2")
 
 work=$(mktemp -d /tmp/tarvelox-package-XXXXXX)
-intro_pid=
-cleanup() {
-  [ -n "$intro_pid" ] && stop_program "$intro_pid"
-  stop_x "$work"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+clean_up_at_exit "$work"
 # ctest ends a test that runs too long with SIGTERM: clean up then too.
 trap 'exit 1' TERM INT
 

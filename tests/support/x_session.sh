@@ -39,6 +39,21 @@ stop_program() {
 # stop_x DIR: ends the server start_x started for DIR.
 stop_x() { [ -f "$1/xvfb.pid" ] && kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true; }
 
+# clean_up_at_exit DIR [PATH...]: however the script ends, the intro it started (its pid in intro_pid,
+# when set) goes first, then the X server start_x started for DIR, then DIR and the script's own
+# leftovers, PATH....
+clean_up_at_exit() {
+  x_session_dir=$1
+  x_session_leftovers=("$@")
+  intro_pid=
+  trap x_session_clean_up EXIT
+}
+x_session_clean_up() {
+  [ -n "${intro_pid:-}" ] && stop_program "$intro_pid"
+  stop_x "$x_session_dir"
+  rm -rf "${x_session_leftovers[@]}"
+}
+
 # intro_window DISPLAY: the intro's visible window, or nothing when none shows within 10 s.
 intro_window() { DISPLAY=$1 timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true; }
 

@@ -18,6 +18,10 @@
 
 namespace hw::sdl {
 
+// The picture's size in its own pixels, as the presenter and every back end count it.
+inline constexpr int columns = layout::screen_width;
+inline constexpr int rows = layout::screen_height;
+
 // Where a frame's time goes, summed over all presented frames.
 struct present_timing {
     std::uint64_t frames = 0;

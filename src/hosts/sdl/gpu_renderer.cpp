@@ -16,9 +16,6 @@ namespace hw::sdl {
 
 namespace {
 
-constexpr int columns = layout::screen_width;
-constexpr int rows = layout::screen_height;
-
 // The GL entry points used, looked up through SDL: the program links no GL library.
 struct gl_functions {
     decltype(&glGetString) GetString;

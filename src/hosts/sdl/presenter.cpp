@@ -9,13 +9,6 @@
 
 namespace hw::sdl {
 
-namespace {
-
-constexpr int columns = layout::screen_width;
-constexpr int rows = layout::screen_height;
-
-}  // namespace
-
 presenter::~presenter() { close(); }
 
 bool presenter::open(const char* title, int width, int height, bool fullscreen) {
@@ -24,7 +17,7 @@ bool presenter::open(const char* title, int width, int height, bool fullscreen) 
         close();
         return false;
     }
-    path_ = back_end_->name();
+    back_end_name_ = back_end_->name();
     shown_screen_generation_ = ~std::uint64_t{0};
     shown_dac_generation_ = ~std::uint64_t{0};
     redraw_ = true;

@@ -50,7 +50,6 @@ public:
     picture_look shown_look() const;
     void set_title(const char* title);
     void close();
-    bool is_open() const { return window_ != nullptr; }
     void hide();
 
     // Shows the adapter's screen memory and DAC if either changed since the last time, or if a
@@ -66,7 +65,7 @@ public:
     const std::array<std::uint8_t, layout::palette_bytes>& shown_dac() const { return shown_dac_; }
     SDL_Window* window() const { return window_; }
     // The back end's name: "gpu (<renderer>)", "xrender" or "surface".
-    const std::string& path() const { return path_; }
+    const std::string& back_end_name() const { return back_end_name_; }
 
 private:
     // The back end the environment names, or the first the machine offers; false with the reason set.
@@ -77,7 +76,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<back_end> back_end_;
-    std::string path_;
+    std::string back_end_name_;
     int width_ = 0, height_ = 0;  // the drawable, as of the last redraw
     scale_mode scale_ = scale_mode::sharp;
     picture_look look_ = picture_look::plain;

@@ -20,8 +20,6 @@ namespace hw::sdl {
 
 namespace {
 
-constexpr int columns = layout::screen_width;
-
 // Copies a scaled line into the frame buffer. Every frame of a fade rewrites the whole window, and
 // the frame buffer is not read back: stores that bypass the cache halve the memory traffic, which is
 // most of the cost of a frame.

@@ -27,9 +27,6 @@ namespace hw::sdl {
 
 namespace {
 
-constexpr int columns = layout::screen_width;
-constexpr int lines = layout::screen_height;
-
 class xrender_scaler final : public back_end {
 public:
     ~xrender_scaler() override {
@@ -66,7 +63,7 @@ public:
         if (format == nullptr) return false;
 
         XImage* image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
-                                     columns, lines, 32, columns * 4);
+                                     columns, rows, 32, columns * 4);
         if (image == nullptr || image->bits_per_pixel != 32) {
             if (image != nullptr) {
                 image->data = nullptr;
@@ -80,7 +77,7 @@ public:
         visual_ = attributes.visual;
         x_window_ = wm.info.x11.window;
         image_ = image;
-        pixmap_ = XCreatePixmap(display, x_window_, columns, lines, 24);
+        pixmap_ = XCreatePixmap(display, x_window_, columns, rows, 24);
         gc_ = XCreateGC(display, pixmap_, 0, nullptr);
         source_ = XRenderCreatePicture(display, pixmap_, format, 0, nullptr);
         target_ = XRenderCreatePicture(display, x_window_, format, 0, nullptr);
@@ -147,7 +144,7 @@ public:
                              static_cast<unsigned>(v.w), static_cast<unsigned>(bottom - top));
             if (edges_only_) {
                 // The edges' blended rows, then each over its window line.
-                const int first_edge = std::max(0, f.first_row - 1), end_edge = std::min(lines - 1, f.end_row);
+                const int first_edge = std::max(0, f.first_row - 1), end_edge = std::min(rows - 1, f.end_row);
                 if (first_edge < end_edge) {
                     XPutImage(display_, tall_pixmap_, gc_, tall_image_, 0, first_edge, 0, first_edge, columns,
                               static_cast<unsigned>(end_edge - first_edge));
@@ -190,17 +187,17 @@ private:
 
     void place(const placement& p) {
         placed_ = p;
-        lines_ = taps(lines, p.view.h, p.linear);
+        lines_ = taps(rows, p.view.h, p.linear);
         drop_sharp();
         edges_only_ = p.linear && p.view.w == columns * p.across;
         if (!p.linear || edges_only_) {
-            XTransform scale = scale_by(static_cast<double>(columns) / p.view.w, static_cast<double>(lines) / p.view.h);
+            XTransform scale = scale_by(static_cast<double>(columns) / p.view.w, static_cast<double>(rows) / p.view.h);
             XRenderSetPictureTransform(display_, source_, &scale);
             if (!p.linear) return;
         }
         // The blended rows: one an edge, or one a window line. Everything of it is drawn anew, as the
         // presenter sends a whole frame after a new placement.
-        const int height = edges_only_ ? lines : p.view.h;
+        const int height = edges_only_ ? rows : p.view.h;
         tall_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(height), 0);
         tall_image_ = XCreateImage(display_, visual_, 24, ZPixmap, 0, reinterpret_cast<char*>(tall_.data()), columns,
                                    static_cast<unsigned>(height), 32, columns * 4);
@@ -248,7 +245,7 @@ private:
     Picture target_ = 0;
     XImage* image_ = nullptr;
     // The picture's rows, 0x00RRGGBB per pixel, 320 a row: what is sent to the pixmap.
-    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * lines);
+    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * rows);
     std::array<std::uint32_t, 256> colours_{};
     XRenderPictFormat* format_ = nullptr;
     Visual* visual_ = nullptr;
