@@ -15,6 +15,7 @@
 #include "pixel_blend.h"
 #include "scaling.h"
 #include "layout.h"
+#include "vga.h"
 
 namespace hw::sdl {
 
@@ -40,6 +41,20 @@ struct frame {
     const placement& place;  // where the picture goes and how it is enlarged (scaling.h)
     picture_look look;       // plain, or the CRT look where the back end can draw it
 };
+
+// The frame's changed rows through its DAC into `pixels` (`columns` a row, 0xFFRRGGBB), as the GPU
+// renderer's texture and the X RENDER pixmap take them; `colours` is made anew when the DAC changed.
+inline void convert_rows(const frame& f, colour_table& colours, std::uint32_t* pixels) {
+    if (f.colours_changed) {
+        colours = dac_colours(f.dac);
+        for (std::uint32_t& c : colours) c |= 0xff000000u;
+    }
+    for (int row = f.first_row; row < f.end_row; ++row) {
+        const std::uint8_t* in = &f.screen[static_cast<std::size_t>(row) * columns];
+        std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(row) * columns;
+        for (int x = 0; x < columns; ++x) out[x] = colours[in[x]];
+    }
+}
 
 class back_end {
 public:

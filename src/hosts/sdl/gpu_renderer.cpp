@@ -141,15 +141,8 @@ public:
     }
 
     void show(const frame& f, present_timing& timing) override {
-        if (f.colours_changed) {
-            for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = 0xff000000u | dac_rgb(f.dac, i);
-        }
         const auto start = std::chrono::steady_clock::now();
-        for (int row = f.first_row; row < f.end_row; ++row) {
-            const std::uint8_t* in = &f.screen[static_cast<std::size_t>(row) * columns];
-            std::uint32_t* out = &pixels_[static_cast<std::size_t>(row) * columns];
-            for (int x = 0; x < columns; ++x) out[x] = colours_[in[x]];
-        }
+        convert_rows(f, colours_, pixels_.data());
         timing.convert_us += micros_since(start);
 
         const auto shown = std::chrono::steady_clock::now();
@@ -249,7 +242,7 @@ private:
     static constexpr GLfloat corners_[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     // The picture's rows as uploaded: 0xAARRGGBB, which GL reads as BGRA bytes.
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * rows);
-    std::array<std::uint32_t, 256> colours_{};
+    colour_table colours_{};
     std::string name_;
 };
 

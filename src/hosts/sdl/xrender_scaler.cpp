@@ -92,15 +92,8 @@ public:
     }
 
     void show(const frame& f, present_timing& timing) override {
-        if (f.colours_changed) {
-            for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = 0xff000000u | dac_rgb(f.dac, i);
-        }
         const auto start = std::chrono::steady_clock::now();
-        for (int row = f.first_row; row < f.end_row; ++row) {
-            const std::uint8_t* in = &f.screen[static_cast<std::size_t>(row) * columns];
-            std::uint32_t* out = pixels_.data() + static_cast<std::ptrdiff_t>(row) * columns;
-            for (int x = 0; x < columns; ++x) out[x] = colours_[in[x]];
-        }
+        convert_rows(f, colours_, pixels_.data());
         timing.convert_us += micros_since(start);
 
         const placement& p = f.place;
@@ -246,7 +239,7 @@ private:
     XImage* image_ = nullptr;
     // The picture's rows, 0x00RRGGBB per pixel, 320 a row: what is sent to the pixmap.
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * rows);
-    std::array<std::uint32_t, 256> colours_{};
+    colour_table colours_{};
     XRenderPictFormat* format_ = nullptr;
     Visual* visual_ = nullptr;
     // The placement drawn and its line taps; for the sharp scale the blended lines (320 wide, as
