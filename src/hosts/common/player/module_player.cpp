@@ -13,9 +13,9 @@ module_player::~module_player() = default;
 
 bool module_player::load(std::span<const std::uint8_t> bytes) {
     release();
+    log_.clear();
     if (bytes.empty()) return false;
-    // The loader's messages go to a stream of our own, and no further: the terminal belongs to the
-    // intro, and a module refused is the intro's "Data file corrupted !".
+    // The loader's messages go to a stream of our own: the terminal belongs to the intro.
     std::ostringstream log;
     const std::map<std::string, std::string> ctls = {
         // The intro ran on a PC, whose music kits mixed the samples with linear interpolation or
@@ -33,9 +33,11 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
         module_->set_repeat_count(0);
         module_->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, stereo_separation_percent);
         module_->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, interpolation_filter_length);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        log << e.what() << '\n';
         module_.reset();
     }
+    log_ = log.str();
     restarts_ = 0;
     return module_ != nullptr;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace openmpt {
 class module;
@@ -49,9 +50,12 @@ public:
     std::uint32_t restarts() const { return restarts_; }
     // Only while a module is loaded.
     replay_settings settings() const;
+    // What libopenmpt said while loading, kept here instead of on stderr.
+    const std::string& load_log() const { return log_; }
 
 private:
     std::unique_ptr<openmpt::module> module_;
+    std::string log_;
     std::uint32_t restarts_ = 0;
 };
 
