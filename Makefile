@@ -84,7 +84,8 @@ fuzz-ci: deps-run deps-test
 bench: $(TEST_DEPS) build web node_modules/.package-lock.json
 	@bench/run-all $(BUILD) $(BUILD_WEB)
 
-# The web host: a static site in $(BUILD_WEB)/site (index.html, the .js, the .wasm, tarvelox.dat)
+# The web host: a static site in $(BUILD_WEB)/site (index.html, the .js, the .wasm, tarvelox.dat, the
+# manifest, its icon and the service worker)
 # that any static web server can host. libopenmpt for the web is built once into $(BUILD_WEB).
 web: deps-run deps-web
 	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -93,7 +94,8 @@ web: deps-run deps-web
 	@# emcmake repeats the whole cmake command line on stderr: left out, anything else shown.
 	@NODE_PATH=/usr/share/nodejs emcmake $(CMAKE_CONFIGURE) -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DTARVELOX_OPENMPT_WASM=$(abspath $(BUILD_WEB))/libopenmpt \
-		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat >/dev/null 2>$(BUILD_WEB)/configure.log; \
+		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat -DTARVELOX_ICONS=$(abspath $(BUILD))/icons \
+		>/dev/null 2>$(BUILD_WEB)/configure.log; \
 		status=$$?; grep -v '^configure: ' $(BUILD_WEB)/configure.log >&2; exit $$status
 	@NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
 
@@ -104,6 +106,7 @@ node_modules/.package-lock.json: package.json package-lock.json | deps-test
 test-web: deps-test web node_modules/.package-lock.json
 	@node tests/web/keys_test.mjs
 	@node tests/web/browser_test.mjs $(BUILD_WEB)/site
+	@node tests/web/visitor_test.mjs $(BUILD_WEB)/site
 
 # Serves the site on 127.0.0.1 and prints the address to open.
 web-run: web
@@ -114,7 +117,7 @@ web-run: web
 # real program in Xvfb).
 docs: $(TEST_DEPS) build web node_modules/.package-lock.json
 	@cmake --build $(BUILD) --target previews docs_frames docs_video
-	@scripts/web-screenshot.mjs $(BUILD_WEB)/site docs/web-page.png
+	@scripts/web-screenshot.mjs $(BUILD_WEB)/site docs/web-page.png docs/web-phone.png
 	@scripts/crt-picture $(BUILD)/tarvelox $(BUILD)/tarvelox.dat docs/crt-and-sharp.png
 
 clean:

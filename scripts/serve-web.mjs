@@ -15,6 +15,7 @@ const types = {
   ".wasm": "application/wasm",
   ".dat": "application/octet-stream",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves `site` on 127.0.0.1; resolves to the server and its address once it listens.

@@ -6,8 +6,10 @@ import { layout } from "./layout.mjs";
 
 export const chromium_path = process.env.TARVELOX_CHROMIUM ?? "/usr/bin/chromium";
 
-export async function launch_browser() {
+// `extra` adds command-line switches, such as a desktop browser's autoplay rule.
+export async function launch_browser(extra = []) {
   const args = [
+    ...extra,
     // This machine's network is closed: nothing may be fetched in the background.
     "--disable-background-networking",
     "--disable-component-update",

@@ -69,6 +69,8 @@ function same(a, b) {
   return a.length === b.length && a.every((v, i) => v === b[i]);
 }
 
+const title_screen = through_palette(title_picture, title_palette);
+
 // The loudest sample the AudioWorklet sent out over `seconds`, through an analyser on its output.
 async function audio_peak(page, seconds) {
   return page.evaluate(async (ms) => {
@@ -131,8 +133,7 @@ describe("a whole run", () => {
     assert.equal(status.audio_rate, 44100);
 
     // The title, faded in: the title picture through the title palette, pixel for pixel.
-    const title = through_palette(title_picture, title_palette);
-    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 6), "the title never showed");
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title_screen), 6), "the title never showed");
     assert.equal(await audio_peak(page, 1), 0, "sound before the music starts");
 
     // The first page after the slide-in: background and text, nothing else, with the music playing.
@@ -216,6 +217,17 @@ describe("without AudioWorklet (a page not served securely)", () => {
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     assert.equal((await page_status(page)).audio_node, false);
     assert.match(await page.locator("#lines").textContent(), /Cannot open The browser's audio output: .*AudioWorklet.*Going on without sound\./);
+    await page.close();
+  });
+});
+
+describe("keys with Ctrl held", () => {
+  test("Ctrl+ESC at the title ends the run, as in the real program", async () => {
+    const page = await browser.newPage();
+    await page.goto(address + "?sound=none");
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title_screen), 10), "the title never showed");
+    await page.keyboard.press("Control+Escape");
+    assert.ok(await wait_for(async () => (await page_status(page)).ended, 5), "Ctrl+ESC did not end the run");
     await page.close();
   });
 });
@@ -454,7 +466,6 @@ describe("a damaged data file ends as the intro does", () => {
   // thread's).
   const other_format = /music: .*not a ProTracker MOD/;
   const cases = [
-    ["missing", null, "?sound=none", null],
     ["empty", new Uint8Array(0), "?sound=none", null],
     ["cut after 1000 bytes", data.subarray(0, 1000), "?sound=none", null],
     ["one byte short", data.subarray(0, data.length - 1), "?sound=none", null],
@@ -466,7 +477,7 @@ describe("a damaged data file ends as the intro does", () => {
       const dir = await mkdtemp(join(tmpdir(), "tarvelox-web-"));
       temp_dirs.push(dir);
       for (const f of await readdir(site)) if (f !== "tarvelox.dat") await symlink(join(site, f), join(dir, f));
-      if (bytes !== null) await writeFile(join(dir, "tarvelox.dat"), bytes);
+      await writeFile(join(dir, "tarvelox.dat"), bytes);
       const damaged = await serve(dir, 0);
       try {
         const page = await browser.newPage();

@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 
-import { controller_byte, host_keys } from "../../src/hosts/web/site/keys.js";
+import { browser_shortcut, controller_byte, held_keys, host_keys } from "../../src/hosts/web/site/keys.js";
 
 test("key events become the bytes the controller's port holds", () => {
   const cases = [
@@ -43,4 +43,26 @@ test("Alt+Enter is the page's, its Enter's release too, and plain Enter the intr
     const keys = new host_keys();
     assert.deepEqual(events.map(([code, down, alt]) => keys.take(code, down, alt)), taken, JSON.stringify(events));
   }
+});
+
+test("Ctrl and Meta reach the intro, but for the browser's own shortcuts", () => {
+  const cases = [
+    // code, ctrl, meta, shift -> the browser's?
+    ["Escape", true, false, false, false], ["KeyC", true, false, false, false], ["Space", false, true, false, false],
+    ["ControlLeft", true, false, false, false], ["KeyA", true, false, true, false],
+    ["KeyW", true, false, false, true], ["KeyT", false, true, false, true], ["KeyR", true, false, false, true],
+    ["Tab", true, false, true, true], ["Digit1", true, false, false, true], ["Equal", true, false, false, true],
+    ["KeyI", true, false, true, true], ["KeyI", true, false, false, false],
+    ["KeyW", false, false, false, false], ["Digit1", false, false, true, false],
+  ];
+  for (const [code, ctrl, meta, shift, browsers] of cases) {
+    assert.equal(browser_shortcut(code, ctrl, meta, shift), browsers, `${code} ctrl=${ctrl} meta=${meta} shift=${shift}`);
+  }
+});
+
+test("keys still held when the page loses the keyboard are let go, once", () => {
+  const keys = new held_keys();
+  for (const [code, down] of [["Space", true], ["KeyA", true], ["KeyA", false], ["Escape", true], ["Space", true]]) keys.seen(code, down);
+  assert.deepEqual(keys.release_all().sort(), ["Escape", "Space"]);
+  assert.deepEqual(keys.release_all(), []);
 });

@@ -11,6 +11,12 @@ EM_JS(void, page_show_graphics, (), { tarvelox_page.show_graphics(); });
 EM_JS(void, page_show_text, (), { tarvelox_page.show_text(); });
 EM_JS(void, page_put_frame, (const std::uint8_t* rgba), { tarvelox_page.put_frame(HEAPU8.subarray(rgba, rgba + 256000)); });
 EM_JS(void, page_write_text, (const char* bytes, std::size_t count), { tarvelox_page.write_text(HEAPU8.subarray(bytes, bytes + count)); });
+EM_JS(void, page_give_scripts, (const std::uint8_t* page, std::size_t page_size, const std::uint8_t* secret, std::size_t secret_size), {
+    tarvelox_page.give_scripts(HEAPU8.slice(page, page + page_size), HEAPU8.slice(secret, secret + secret_size));
+});
+EM_JS(void, page_show_words, (std::uint32_t page_end, std::uint32_t typed, bool secret), {
+    tarvelox_page.show_words(page_end, typed, secret);
+});
 EM_ASYNC_JS(void, page_sleep_until, (double ms, double frame), { await tarvelox_page.sleep_until(ms, frame); });
 EM_ASYNC_JS(int, page_console_key, (), { return await tarvelox_page.console_key(); });
 EM_ASYNC_JS(void, page_start_again, (), { await tarvelox_page.start_again(); });
@@ -48,6 +54,10 @@ void show_graphics_screen() { page_show_graphics(); }
 void show_text_screen() { page_show_text(); }
 void put_frame(const std::uint8_t* rgba) { page_put_frame(rgba); }
 void write_text(const char* bytes, std::size_t count) { page_write_text(bytes, count); }
+void give_scripts(std::span<const std::uint8_t> page_script, std::span<const std::uint8_t> secret_script) {
+    page_give_scripts(page_script.data(), page_script.size(), secret_script.data(), secret_script.size());
+}
+void show_words(std::uint32_t page_end, std::uint32_t typed, bool secret) { page_show_words(page_end, typed, secret); }
 void sleep_until(double ms, std::uint64_t frame) { page_sleep_until(ms, static_cast<double>(frame)); }
 int wait_console_key() { return page_console_key(); }
 void wait_start_again() { page_start_again(); }

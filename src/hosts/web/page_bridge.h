@@ -18,6 +18,10 @@ void show_text_screen();
 void put_frame(const std::uint8_t* rgba);
 // Appends console output to the text screen.
 void write_text(const char* bytes, std::size_t count);
+// The live region's words: the built-in scripts once a run, then what of them is in view: the page
+// whose end-of-page code is at `page_end` - 1 (0: none), or the secret part's first `typed` bytes.
+void give_scripts(std::span<const std::uint8_t> page_script, std::span<const std::uint8_t> secret_script);
+void show_words(std::uint32_t page_end, std::uint32_t typed, bool secret);
 
 // Yields to the browser until performance.now() reaches `ms` (at once when it has); `frame` is the
 // boundary being kept, which the page shows in its status for benchmarks.

@@ -30,6 +30,7 @@ void page_host::begin_run() {
 
 void page_host::frame_boundary(std::uint64_t frame) {
     const bool shown = vga.mode == graphics_mode && present_if_changed();
+    if (watcher_ != nullptr) watcher_();
     pacer_.frame_boundary(frame, shown);
 }
 

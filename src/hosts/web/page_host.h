@@ -29,6 +29,8 @@ public:
     // The picture on the canvas, for "Save picture": its 64000 indexes, then the DAC's 768 6-bit
     // components as they were when it was shown.
     const std::uint8_t* shown_picture() const { return shown_picture_.data(); }
+    // Called at every frame boundary, after the frame is shown.
+    void watch_frames(void (*watcher)()) { watcher_ = watcher; }
 
     void frame_boundary(std::uint64_t frame) override;
     void video_mode_set(std::uint8_t mode) override;
@@ -45,6 +47,7 @@ private:
     bool present_if_changed();
 
     page_audio audio_;
+    void (*watcher_)() = nullptr;
     file_bytes files_;
     memory_files open_files_{files_};
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;

@@ -70,3 +70,41 @@ export class host_keys {
     return taken;
   }
 }
+
+// Ctrl or Meta with these keys is the browser's (tabs, windows, reload, address, find, print, zoom,
+// developer tools): the browser acts on them and the intro never sees them. Every other key reaches
+// the intro with Ctrl or Meta held, as it does the real program.
+const browser_keys = new Set([
+  "KeyT", "KeyN", "KeyW", "KeyR", "KeyL", "KeyQ", "KeyF", "KeyG", "KeyP", "KeyS", "KeyO", "KeyH",
+  "KeyJ", "KeyD", "KeyU", "KeyK", "KeyE", "Tab", "PageUp", "PageDown", "F4", "F5", "Equal", "Minus",
+  "NumpadAdd", "NumpadSubtract", "Digit0", "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6",
+  "Digit7", "Digit8", "Digit9",
+]);
+const developer_keys = new Set(["KeyI", "KeyJ", "KeyC", "Delete"]);
+
+export function browser_shortcut(code, ctrl, meta, shift) {
+  if (!ctrl && !meta) return false;
+  return browser_keys.has(code) || (shift && developer_keys.has(code));
+}
+
+// The keys the intro has seen go down and not yet up: when the page loses the keyboard (another
+// window, another tab), their releases never come, so the page sends them itself, as a window does
+// when it loses focus.
+export class held_keys {
+  constructor() {
+    this.codes = new Set();
+  }
+
+  // Keeps track of a key event the intro was sent.
+  seen(code, down) {
+    if (down) this.codes.add(code);
+    else this.codes.delete(code);
+  }
+
+  // The keys still held, now counted as released.
+  release_all() {
+    const codes = [...this.codes];
+    this.codes.clear();
+    return codes;
+  }
+}

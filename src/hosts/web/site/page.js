@@ -1,35 +1,152 @@
 // The page around the intro: its two screens (the canvas of mode 0x13 and the text screen), the
-// keys, full screen, pause, the picture saved, the scale and the CRT look, the data file, the sound
-// output and the status that tests and benchmarks read. The intro's host reaches all of it through
-// `tarvelox_page`.
-import { controller_byte, host_keys } from "./keys.js";
+// loading of the program and the data file, the keys and the touch controls, full screen, pause,
+// the picture saved, the scale and the CRT look, the sound output, the live region for screen
+// readers, the offline copy and the status that tests and benchmarks read. The intro's host reaches
+// all of it through `tarvelox_page`.
+import { browser_shortcut, controller_byte, held_keys, host_keys } from "./keys.js";
 import { instantiate_player, load_module } from "./music_player.js";
 import create_intro from "./tarvelox.js";
 
 const data_file_name = "tarvelox.dat";
+const program_file_name = "tarvelox.wasm";
+const scan_esc = 0x01;
+const scan_space = 0x39;
+const release = 0x80;
 
+const root = document.documentElement;
 const stage = document.getElementById("stage");
 const canvas = document.getElementById("screen");
 const text_screen = document.getElementById("text");
 const lines_view = document.getElementById("lines");
 const again_button = document.getElementById("again");
 const full_button = document.getElementById("full");
+const escape_button = document.getElementById("escape");
 const pause_button = document.getElementById("pause");
 const save_button = document.getElementById("save");
 const look_button = document.getElementById("look");
+const controls = document.getElementById("controls");
 const view = document.getElementById("view");
 const crt_canvas = document.getElementById("crt");
+const sound_hint = document.getElementById("sound-hint");
+const spoken = document.getElementById("spoken");
 const context2d = canvas.getContext("2d", { alpha: false });
 const view2d = view.getContext("2d", { alpha: false });
 
-// Fetched at once, beside the page, while the WebAssembly compiles.
-const data_fetch = fetch(data_file_name).then(
-  async (response) => {
-    if (!response.ok) throw new Error(`HTTP ${response.status}`);
-    return new Uint8Array(await response.arrayBuffer());
-  },
+const query = new URLSearchParams(location.search);
+// In another site's page: the picture alone, no set-up, the sound on from the first click.
+const embedded = query.has("embed");
+root.classList.toggle("embed", embedded);
+
+// What tests and benchmarks read: counts and times, never anything the intro depends on.
+const status = {
+  build: document.querySelector('meta[name="tarvelox-build"]').content,
+  first_frame_ms: null,
+  frames_presented: 0,
+  frame: 0,
+  frame_ms: 0,
+  screen: "text",
+  ended: false,
+  audio_node: null,
+  touch: false,
+  offline_ready: false,
+  paused: false,
+  scale: "sharp",
+  look: "plain",
+};
+globalThis.tarvelox_status = status;
+
+let intro = null;
+
+// --- loading: the program compiles while it streams in, beside the data file; one bar counts the
+// bytes of both against their sizes, which the build wrote into the page.
+const loading = document.getElementById("loading");
+const loading_what = document.getElementById("loading-what");
+const progress_bar = document.getElementById("progress");
+const loading_failed = document.getElementById("loading-failed");
+const retry_button = document.getElementById("retry");
+
+const known_sizes = new Map(
+  document.querySelector('meta[name="tarvelox-sizes"]').content.split(" ").filter((s) => s.includes("="))
+    .map((s) => s.split("=")).map(([name, size]) => [name, Number(size)]),
 );
-data_fetch.catch(() => {});
+const loaded_bytes = new Map([[program_file_name, 0], [data_file_name, 0]]);
+const failures = new Map();
+let retry_wanted = null;
+
+function show_progress() {
+  let total = 0;
+  let done = 0;
+  for (const [name, bytes] of loaded_bytes) {
+    total += Math.max(known_sizes.get(name) ?? 0, bytes);
+    done += bytes;
+  }
+  progress_bar.max = Math.max(total, 1);
+  progress_bar.value = done;
+  // Plain digits: the first use of the locale formatter costs some 30 ms at the page's start.
+  const kib = (n) => String(Math.round(n / 1024));
+  loading_what.textContent = `Loading ${program_file_name} and ${data_file_name}: ${kib(done)} of ${kib(total)} KiB`;
+  if (failures.size > 0) {
+    loading_failed.textContent = [...failures].map(([name, why]) => `Cannot load ${name}: ${why}.`).join("\n");
+  }
+  loading_failed.hidden = failures.size === 0;
+  retry_button.hidden = failures.size === 0;
+}
+show_progress();
+// Chunks come far more often than the screen is drawn: the bar moves once a frame at most.
+let progress_due = false;
+function progress_moved() {
+  if (progress_due) return;
+  progress_due = true;
+  requestAnimationFrame(() => {
+    progress_due = false;
+    show_progress();
+  });
+}
+
+retry_button.addEventListener("click", () => {
+  failures.clear();
+  show_progress();
+  if (retry_wanted !== null) retry_wanted();
+});
+
+// The body of `name` as a stream whose bytes move the bar. A failure names the file and waits for
+// "Try again", then fetches it anew; the promise settles only with the file.
+async function load(name, take) {
+  for (let attempt = 0; ; ++attempt) {
+    loaded_bytes.set(name, 0);
+    try {
+      const response = await fetch(name, attempt === 0 ? {} : { cache: "reload" });
+      if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
+      // The bytes are counted on a copy of the stream: the browser reads the response itself, as
+      // it does for a fetch (so it may keep the compiled program for the next visit).
+      const counting = response.clone().body.getReader();
+      const count = async () => {
+        for (;;) {
+          const { done, value } = await counting.read();
+          if (done) return;
+          loaded_bytes.set(name, loaded_bytes.get(name) + value.length);
+          progress_moved();
+        }
+      };
+      const [taken] = await Promise.all([take(response), count()]);
+      return taken;
+    } catch (error) {
+      failures.set(name, error.message || String(error));
+      show_progress();
+      await new Promise((resolve) => {
+        const others = retry_wanted;
+        retry_wanted = () => {
+          retry_wanted = null;
+          if (others !== null) others();
+          resolve();
+        };
+      });
+    }
+  }
+}
+
+const program = load(program_file_name, (response) => WebAssembly.compileStreaming(response));
+const data_file = load(data_file_name, async (response) => new Uint8Array(await response.arrayBuffer()));
 // The music's player, compiled once as it streams in (from a server that does not name it
 // application/wasm, once it has come in): the worklet and the main thread instantiate it.
 const music_compile = (async () => {
@@ -41,42 +158,44 @@ const music_compile = (async () => {
 })();
 music_compile.catch(() => {});
 
-// What tests and benchmarks read: counts and times, never anything the intro depends on.
-const status = {
-  first_frame_ms: null,
-  frames_presented: 0,
-  frame: 0,
-  frame_ms: 0,
-  screen: "text",
-  ended: false,
-  audio_node: null,
-  paused: false,
-  scale: "sharp",
-  look: "plain",
-};
-globalThis.tarvelox_status = status;
+Promise.all([program, data_file]).then(() => {
+  loading.hidden = true;
+});
 
-let intro = null;
+// --- the offline copy: a service worker keeps this build's files, fetched once the page is up (its
+// first picture shown, or the set-up asking), so that they do not hold up the start.
+let offline_copy_asked = false;
+function keep_offline_copy() {
+  if (offline_copy_asked || !("serviceWorker" in navigator)) return;
+  offline_copy_asked = true;
+  navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).then(
+    () => navigator.serviceWorker.ready.then(() => { status.offline_ready = true; }),
+    (error) => console.warn(`no offline copy: ${error.message || error}`),
+  );
+}
 
 // --- the text screen: a terminal's rules, LF starts a new line, CR goes back to its start.
 let lines = [""];
 let column = 0;
+// Lines before this one hold questions already answered: their choices are plain text now.
+let answered_lines = 0;
 let console_waiter = null;
 let console_keys = [];
 
 function render_lines() {
   lines_view.replaceChildren();
-  for (const line of lines) {
-    const row = document.createElement("div");
+  lines.forEach((line, index) => {
+    // A choice of the set-up ("  1  ...") answers it when clicked or tapped.
+    const choice = index >= answered_lines ? /^ {2}(\d) {2}\S/.exec(line) : null;
+    const row = document.createElement(choice !== null ? "button" : "div");
     row.textContent = line.length > 0 ? line : "\u00a0";
-    // A choice of the set-up ("  1  ...") answers it when clicked.
-    const choice = /^ {2}(\d) {2}\S/.exec(line);
     if (choice !== null) {
       row.className = "choice";
+      row.type = "button";
       row.addEventListener("click", () => console_key_typed(choice[1].charCodeAt(0)));
     }
     lines_view.append(row);
-  }
+  });
   lines_view.classList.toggle("asking", console_waiter !== null);
 }
 
@@ -102,6 +221,7 @@ function console_key_typed(key) {
   if (console_waiter !== null) {
     const resolve = console_waiter;
     console_waiter = null;
+    answered_lines = lines.length;
     lines_view.classList.remove("asking");
     resolve(key);
   } else {
@@ -113,7 +233,7 @@ function show(screen) {
   status.screen = screen;
   const graphics = screen === "graphics";
   text_screen.hidden = graphics;
-  for (const button of [pause_button, save_button, look_button]) button.hidden = !graphics;
+  for (const button of [escape_button, pause_button, save_button, look_button]) button.hidden = !graphics;
   if (!graphics && status.paused) set_paused(false);
   place_picture();
 }
@@ -121,8 +241,7 @@ function show(screen) {
 // --- the picture: #screen holds the 320x200 frame as the host draws it; #view shows it scaled as
 // the address asks (?scale=sharp, the default, exact or integer), #crt with the CRT look (?look=crt,
 // the button, F9) where the browser offers WebGL.
-const address = new URLSearchParams(location.search);
-if (["sharp", "exact", "integer"].includes(address.get("scale"))) status.scale = address.get("scale");
+if (["sharp", "exact", "integer"].includes(query.get("scale"))) status.scale = query.get("scale");
 let crt = null;
 let crt_refused = false;
 
@@ -136,6 +255,14 @@ function whole_factors(width, height) {
   return [1, 1];
 }
 
+// Where the picture may go: the window, less the touch bar beside it; upright on a touch screen,
+// the width of the window at the top.
+function picture_area() {
+  if (!status.touch) return [window.innerWidth, window.innerHeight];
+  if (window.innerHeight > window.innerWidth) return [window.innerWidth, (window.innerWidth * 3) / 4];
+  return [window.innerWidth - controls.getBoundingClientRect().width, window.innerHeight];
+}
+
 // Sizes the canvas that shows the picture, and draws it again.
 function place_picture() {
   const graphics = status.screen === "graphics";
@@ -144,7 +271,8 @@ function place_picture() {
   crt_canvas.hidden = !graphics || !with_crt;
   if (!graphics) return;
   const ratio = window.devicePixelRatio || 1;
-  const box_w = Math.min(window.innerWidth, (window.innerHeight * 4) / 3);
+  const [area_w, area_h] = picture_area();
+  const box_w = Math.min(area_w, (area_h * 4) / 3);
   const box_h = (box_w * 3) / 4;
   if (with_crt) {
     crt_canvas.width = Math.round(box_w * ratio);
@@ -160,7 +288,7 @@ function place_picture() {
   }
   view.classList.toggle("exact", status.scale !== "sharp");
   if (status.scale === "integer" && !with_crt) {
-    const [across, down] = whole_factors(Math.floor(window.innerWidth * ratio), Math.floor(window.innerHeight * ratio));
+    const [across, down] = whole_factors(Math.floor(area_w * ratio), Math.floor(area_h * ratio));
     view.style.width = `${(320 * across) / ratio}px`;
     view.style.height = `${(200 * down) / ratio}px`;
   } else {
@@ -240,7 +368,7 @@ look_button.addEventListener("click", () => {
   set_look(status.look === "crt" ? "plain" : "crt");
   look_button.blur();
 });
-if (address.get("look") === "crt") set_look("crt");
+if (query.get("look") === "crt") set_look("crt");
 
 // --- pause: the run stands at its next frame boundary, the worklet holds the music where it is
 function set_paused(paused) {
@@ -256,6 +384,7 @@ pause_button.addEventListener("click", () => {
   set_paused(!status.paused);
   pause_button.blur();
 });
+
 
 // --- the picture saved: 320x200, 256 indexed colours, the DAC's 6-bit values widened as shown
 const crc_table = new Uint32Array(256).map((_, n) => {
@@ -309,12 +438,62 @@ save_button.addEventListener("click", () => {
   save_button.blur();
 });
 
+
+// --- the live region: the text of the page being shown, and the secret text as it is typed, for
+// screen readers (the canvas is a picture to them). The host tells which part of the intro's
+// scripts is in view; their control codes, the page font's ornaments and empty lines are not read.
+const new_line = 1;
+const end_of_page = 5;
+const secret_end = 4;
+const characters = { 142: "\u00c4", 143: "\u00c5", 153: "\u00d6", 249: " ", 254: " " };
+let scripts = { page: new Uint8Array(0), secret: new Uint8Array(0) };
+let said = { page_end: 0, secret: false, lines: 0 };
+
+// The lines of script bytes [from, to), split at `breaks`, as a reader should hear them.
+function script_lines(bytes, from, to, breaks) {
+  const lines = [""];
+  for (let i = from; i < to; ++i) {
+    const byte = bytes[i];
+    if (breaks.includes(byte)) lines.push("");
+    else if (byte >= 32) lines[lines.length - 1] += characters[byte] ?? String.fromCharCode(byte);
+  }
+  return lines.map((line) => line.replace(/ +/g, " ").trim());
+}
+
+function speak(lines_to_say, replace) {
+  if (replace) spoken.replaceChildren();
+  for (const line of lines_to_say.filter((l) => l !== "")) {
+    const row = document.createElement("div");
+    row.textContent = line;
+    spoken.append(row);
+  }
+}
+
+function show_words(page_end, typed, secret) {
+  if (secret) {
+    if (!said.secret) said = { page_end: 0, secret: true, lines: 0 };
+    // Whole lines only, each as its new line (or the end code) is typed.
+    const lines = script_lines(scripts.secret, 0, typed, [new_line, secret_end]).slice(0, -1);
+    speak(lines.slice(said.lines), said.lines === 0);
+    said.lines = lines.length;
+  } else if (page_end !== said.page_end) {
+    said.page_end = page_end;
+    let start = page_end - 1;
+    while (start > 0 && scripts.page[start - 1] !== end_of_page) --start;
+    speak(page_end === 0 ? [] : script_lines(scripts.page, start, page_end - 1, [new_line]), true);
+  }
+}
+
 // --- sound
 let audio_context = null;
 let audio_node = null;
 
 function unlock_audio() {
   if (audio_context !== null && audio_context.state === "suspended") audio_context.resume();
+}
+
+function show_sound_hint() {
+  sound_hint.hidden = !(embedded && audio_context !== null && audio_context.state === "suspended");
 }
 
 // The sound output at `rate`: the audio context and its worklet, with the music's player in it.
@@ -348,10 +527,12 @@ async function open_audio(rate) {
   try {
     if (early !== null && early.rate !== rate) early.made.then((made) => made.context.close(), () => {});
     ({ context: audio_context, node: audio_node } = await (early !== null && early.rate === rate ? early.made : make_audio(rate)));
+    audio_context.onstatechange = show_sound_hint;
     status.audio_node = audio_node;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
     // back until the first one.
     unlock_audio();
+    show_sound_hint();
     return "";
   } catch (error) {
     close_audio();
@@ -387,9 +568,10 @@ function close_audio() {
   audio_context = null;
   audio_node = null;
   status.audio_node = null;
+  show_sound_hint();
 }
 
-// --- full screen
+// --- full screen, in landscape where the browser lets the page turn it
 function toggle_full_screen() {
   if (document.fullscreenElement) {
     document.exitFullscreen();
@@ -398,6 +580,7 @@ function toggle_full_screen() {
   stage.requestFullscreen().then(() => {
     // In full screen ESC is the intro's as well: holding it leaves full screen.
     if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(["Escape"]).catch(() => {});
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock("landscape").catch(() => {});
   }, () => {});
 }
 full_button.addEventListener("click", () => {
@@ -408,6 +591,12 @@ full_button.addEventListener("click", () => {
 
 // --- keys
 const page_keys = new host_keys();
+const intro_keys = new held_keys();
+
+function send_key(code, byte, down) {
+  intro_keys.seen(code, down);
+  intro._web_key_byte(byte);
+}
 
 function key_event(event, down) {
   const command = host_keys.command(event.code);
@@ -431,7 +620,8 @@ function key_event(event, down) {
     }
     return;
   }
-  if (event.ctrlKey || event.metaKey || intro === null) return;
+  if (intro === null) return;
+  if (down && browser_shortcut(event.code, event.ctrlKey, event.metaKey, event.shiftKey)) return;
   const byte = controller_byte(event.code, down);
   if (byte === null) return;
   // ESC while paused goes on, and the intro ends as it always does.
@@ -439,11 +629,89 @@ function key_event(event, down) {
   // The intro's keys are its own: no scrolling on SPACE, no focus moves on TAB.
   if (!/^F\d+$/.test(event.code)) event.preventDefault();
   if (down && event.repeat) return;
-  intro._web_key_byte(byte);
+  send_key(event.code, byte, down);
 }
 window.addEventListener("keydown", (event) => key_event(event, true));
 window.addEventListener("keyup", (event) => key_event(event, false));
-window.addEventListener("pointerdown", unlock_audio);
+
+// A key held as the page loses the keyboard is let go then: its release would never come.
+function release_held_keys() {
+  for (const code of intro_keys.release_all()) intro._web_key_byte(controller_byte(code, false));
+}
+window.addEventListener("blur", release_held_keys);
+
+// --- a hidden page pauses: the intro stands at its next frame boundary (the page's pause, through
+// the frame pacer) and the sound output stops; both go on together, from where they were, once the
+// page is seen again. A pause the visitor asked for stays.
+let hidden_pause = false;
+let sound_suspended = false;
+function visibility_changed() {
+  if (intro === null) return;
+  if (document.visibilityState === "hidden") {
+    release_held_keys();
+    if (!status.paused && status.screen === "graphics") {
+      hidden_pause = true;
+      set_paused(true);
+    }
+    sound_suspended = audio_context !== null && audio_context.state === "running";
+    if (sound_suspended) audio_context.suspend();
+  } else {
+    if (sound_suspended && audio_context !== null) audio_context.resume();
+    sound_suspended = false;
+    if (hidden_pause) {
+      hidden_pause = false;
+      set_paused(false);
+    }
+  }
+}
+document.addEventListener("visibilitychange", visibility_changed);
+
+// --- touch: the controls show once the page has seen a touch or a coarse pointer.
+function touch_seen() {
+  if (status.touch) return;
+  status.touch = true;
+  root.classList.add("touch");
+  place_picture();
+}
+const coarse = matchMedia("(pointer: coarse)");
+if (coarse.matches) touch_seen();
+coarse.addEventListener("change", () => { if (coarse.matches) touch_seen(); });
+
+window.addEventListener("pointerdown", (event) => {
+  if (event.pointerType === "touch" || event.pointerType === "pen") touch_seen();
+  // The first click or tap of an embedded page only lets the sound out.
+  if (!sound_hint.hidden) {
+    unlock_audio();
+    event.preventDefault();
+    return;
+  }
+  unlock_audio();
+  // A tap on the picture is a tap of SPACE: the intro's own rules say what it does (the title
+  // ignores it, a page opens the secret part).
+  const on_picture = event.target === view || event.target === crt_canvas;
+  if (on_picture && event.pointerType !== "mouse" && intro !== null && status.screen === "graphics") {
+    send_key("Space", scan_space, true);
+    const picture = event.target;
+    const lift = () => {
+      picture.removeEventListener("pointerup", lift);
+      picture.removeEventListener("pointercancel", lift);
+      if (intro_keys.codes.has("Space")) send_key("Space", scan_space | release, false);
+    };
+    picture.addEventListener("pointerup", lift);
+    picture.addEventListener("pointercancel", lift);
+  }
+}, true);
+for (const picture of [view, crt_canvas]) {
+  picture.addEventListener("contextmenu", (event) => { if (event.pointerType !== "mouse") event.preventDefault(); });
+}
+
+// ESC as a tap: pressed, then let go a moment later (each byte stands for a frame).
+escape_button.addEventListener("click", () => {
+  escape_button.blur();
+  if (intro === null || status.screen !== "graphics") return;
+  send_key("Escape", scan_esc, true);
+  send_key("Escape", scan_esc | release, false);
+});
 
 // --- what the host calls
 globalThis.tarvelox_page = {
@@ -453,7 +721,9 @@ globalThis.tarvelox_page = {
   show_text() {
     lines = [""];
     column = 0;
+    answered_lines = 0;
     render_lines();
+    speak([], true);
     show("text");
   },
   put_frame(rgba) {
@@ -461,9 +731,17 @@ globalThis.tarvelox_page = {
     context2d.putImageData(picture, 0, 0);
     draw_picture();
     ++status.frames_presented;
-    if (status.first_frame_ms === null) status.first_frame_ms = performance.now();
+    if (status.first_frame_ms === null) {
+      status.first_frame_ms = performance.now();
+      setTimeout(keep_offline_copy, 0);
+    }
   },
   write_text,
+  give_scripts(page, secret) {
+    scripts = { page, secret };
+    said = { page_end: 0, secret: false, lines: 0 };
+  },
+  show_words,
   sleep_until(ms, frame) {
     status.frame = frame;
     status.frame_ms = ms;
@@ -471,6 +749,7 @@ globalThis.tarvelox_page = {
   },
   console_key() {
     if (console_keys.length > 0) return Promise.resolve(console_keys.shift());
+    keep_offline_copy();
     return new Promise((resolve) => {
       console_waiter = resolve;
       lines_view.classList.add("asking");
@@ -491,10 +770,10 @@ globalThis.tarvelox_page = {
     });
   },
   address_answers() {
-    const query = new URLSearchParams(location.search);
     // As the real program's options: a rate alone means the default output at that rate.
     // A value not on offer is reported (sound null, rate -1) so the set-up can say so as it asks.
-    const sound = query.get("sound");
+    // Embedded, the page asks nothing: the sound is on at 44100 Hz unless the address says more.
+    const sound = query.get("sound") ?? (embedded ? "on" : null);
     if (sound === "none") return { sound: false, rate: 0 };
     if (sound === null && !query.has("rate")) return null;
     if (sound !== null && sound !== "on" && sound !== "default") return { sound: null, rate: 0 };
@@ -503,13 +782,7 @@ globalThis.tarvelox_page = {
     return { sound: true, rate: /^[1-9][0-9]{0,5}$/.test(rate_text) ? Number(rate_text) : -1 };
   },
   async fetch_file(name) {
-    if (name !== data_file_name) return null;
-    try {
-      return await data_fetch;
-    } catch (error) {
-      console.warn(`${data_file_name}: ${error.message || error}`);
-      return null;
-    }
+    return name === data_file_name ? data_file : null;
   },
   open_audio,
   load_music,
@@ -522,9 +795,16 @@ globalThis.tarvelox_page = {
   close_audio,
 };
 
-// Started at once, so that the WebAssembly streams in and compiles meanwhile (a browser without it
-// throws: that is an answer too).
-const intro_made = (async () => create_intro())();
+// Started at once: the program compiles as it loads (a browser without WebAssembly throws: that is
+// an answer too).
+const intro_made = create_intro({
+  // The program compiled while it loaded; instantiated here with the imports the runtime offers.
+  instantiateWasm(imports, receive) {
+    program.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .catch((error) => { lines = [`The intro cannot start in this browser: ${error.message || error}`]; render_lines(); });
+    return {};
+  },
+});
 // An address that answers the set-up with sound at a rate has the sound output made while the intro
 // compiles: making it takes the browser tens of milliseconds, which would otherwise come before the
 // first frame. The set-up takes it when it opens the sound at that rate.
@@ -538,6 +818,8 @@ const intro_made = (async () => create_intro())();
 
 try {
   intro = await intro_made;
+  // A page opened in a tab out of sight waits until it is seen.
+  visibility_changed();
 } catch (error) {
   lines = [`The intro cannot start in this browser: ${error.message || error}`];
   render_lines();
