@@ -271,7 +271,7 @@ describe("the page around the canvas", () => {
   test("the sharp picture is the frame enlarged by whole factors, pixel for pixel", async () => {
     const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
     await page.goto(address + "?sound=none");
-    const title = through_palette(title_picture, title_palette);
+    const title = title_screen;
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
     const wrong = await page.evaluate(() => {
       const shown = document.getElementById("view");
@@ -311,7 +311,7 @@ describe("the page around the canvas", () => {
   test("the CRT look: two scan lines a row at 1600x1200, off by default, on and off by F9 and the button", async () => {
     const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
     await page.goto(address + "?sound=none");
-    const title = through_palette(title_picture, title_palette);
+    const title = title_screen;
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
     assert.equal((await box_of(page, "crt")).hidden, true, "the CRT look is on by default");
     await page.keyboard.press("F9");
@@ -403,7 +403,7 @@ describe("pause and the picture saved", () => {
   test("Save picture downloads the frame as a 320x200 PNG of 256 indexed colours, the title's own", async () => {
     const page = await browser.newPage({ acceptDownloads: true });
     await page.goto(address + "?sound=none");
-    const title = through_palette(title_picture, title_palette);
+    const title = title_screen;
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
     const download = page.waitForEvent("download");
     await page.getByRole("button", { name: "Save picture" }).click();

@@ -93,14 +93,14 @@ describe("a phone: touch only, no keyboard", { concurrency: true }, () => {
 
       assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
       assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 6), "the title never showed");
-      const picture = await box_of(page, "#screen");
+      const picture = await box_of(page, "#view");
       assert.ok(Math.abs(picture.w * 3 - picture.h * 4) < 4, `not 4:3: ${JSON.stringify(picture)}`);
       if (name === "portrait") {
         assert.ok(picture.x === 0 && picture.y === 0 && picture.w === viewport.width, `not at the top, full width: ${JSON.stringify(picture)}`);
       } else {
         assert.ok(picture.h === viewport.height && picture.x > 0, `not letterboxed: ${JSON.stringify(picture)}`);
       }
-      for (const control of ["#escape", "#full"]) {
+      for (const control of ["#escape", "#pause", "#save", "#look", "#full"]) {
         const box = await box_of(page, control);
         assert.ok(box.w >= 44 && box.h >= 44, `${control} too small: ${JSON.stringify(box)}`);
         assert.ok(!overlap(box, picture), `${control} covers the picture`);
@@ -108,14 +108,14 @@ describe("a phone: touch only, no keyboard", { concurrency: true }, () => {
       }
 
       // A tap during the title is a SPACE the title ignores.
-      await page.tap("#screen");
+      await page.tap("#view");
       await page.waitForTimeout(400);
       assert.ok(same(await canvas_pixels(page), title), "a tap changed the title");
 
       // The first page, untouched by that tap; a tap on it opens the secret part.
       assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 25), "the first page never showed");
       assert.equal(typed_pixels(await canvas_pixels(page)), 0);
-      await page.tap("#screen");
+      await page.tap("#view");
       assert.ok(await wait_for(async () => typed_pixels(await canvas_pixels(page)) > 0, 5), "no secret part");
 
       // The end control is ESC, with no question asked.
@@ -231,7 +231,7 @@ describe("a slow link", () => {
       const retry = page.getByRole("button", { name: "Try again" });
       await retry.click();
       assert.ok(await wait_for(async () => (await failed.isVisible()) && (await retry.isVisible()), 10), "a second failure is not shown");
-      assert.equal(await page.locator("#screen").isVisible(), false, "the intro started without the file");
+      assert.equal(await page.locator("#view").isVisible(), false, "the intro started without the file");
       await copyFile(join(site, file), join(dir, file));
       await retry.click();
       assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "no title after trying again");
@@ -369,14 +369,14 @@ describe("embedded in another site's page", () => {
     // Only the canvas and the hint are to be seen, the canvas as wide as the frame.
     const visible = await frame.evaluate(() => [...document.querySelectorAll("body *")]
       .filter((e) => e.checkVisibility() && e.closest(".unseen") === null && e.children.length === 0).map((e) => e.id || e.tagName));
-    assert.deepEqual(visible.sort(), ["screen", "sound-hint"]);
+    assert.deepEqual(visible.sort(), ["sound-hint", "view"]);
     assert.equal(await frame.locator("#sound-hint").innerText(), "Click for sound");
-    const picture = await box_of(frame, "#screen");
+    const picture = await box_of(frame, "#view");
     assert.equal(picture.w, 640);
     assert.equal(await frame.evaluate(() => globalThis.tarvelox_status.audio_node.context.state), "suspended");
 
     // The first click lets the sound out and takes the hint away.
-    await frame.locator("#screen").click();
+    await frame.locator("#view").click();
     assert.ok(await wait_for(async () => !(await frame.locator("#sound-hint").isVisible()), 5), "the hint stayed");
     assert.equal(await frame.evaluate(() => globalThis.tarvelox_status.audio_node.context.state), "running");
     assert.deepEqual(errors, []);
