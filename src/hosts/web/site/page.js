@@ -3,6 +3,7 @@
 // the picture saved, the scale and the CRT look, the sound output, the live region for screen
 // readers, the offline copy and the status that tests and benchmarks read. The intro's host reaches
 // all of it through `tarvelox_page`.
+import { address_answers } from "./address.js";
 import { browser_shortcut, controller_byte, held_keys, host_keys } from "./keys.js";
 import { instantiate_player, load_module } from "./music_player.js";
 import create_intro from "./tarvelox.js";
@@ -770,16 +771,7 @@ globalThis.tarvelox_page = {
     });
   },
   address_answers() {
-    // As the real program's options: a rate alone means the default output at that rate.
-    // A value not on offer is reported (sound null, rate -1) so the set-up can say so as it asks.
-    // Embedded, the page asks nothing: the sound is on at 44100 Hz unless the address says more.
-    const sound = query.get("sound") ?? (embedded ? "on" : null);
-    if (sound === "none") return { sound: false, rate: 0 };
-    if (sound === null && !query.has("rate")) return null;
-    if (sound !== null && sound !== "on" && sound !== "default") return { sound: null, rate: 0 };
-    const rate_text = query.get("rate");
-    if (rate_text === null) return { sound: true, rate: 0 };
-    return { sound: true, rate: /^[1-9][0-9]{0,5}$/.test(rate_text) ? Number(rate_text) : -1 };
+    return address_answers(location.search);
   },
   async fetch_file(name) {
     return name === data_file_name ? data_file : null;
