@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         option_case{"other short option", {"-v"}, "unexpected argument '-v'", {}},
         option_case{"short help after the end of options", {"--", "-h"}, "unexpected argument '-h'", {}},
         option_case{"plain word", {"tarvelox.dat"}, "unexpected argument 'tarvelox.dat'", {}},
+        // Control bytes are shown, not sent to the terminal: the refusal stays one line.
+        option_case{"line break in a word", {"a\nb"}, "unexpected argument 'a\\x0ab'", {}},
+        option_case{"escape in a name", {"--\x1b[2J"}, "unknown option '--\\x1b[2J'", {}},
+        option_case{"carriage return in a value", {"--window", "640x480\r"}, "--window '640x480\\x0d' is not", {}},
         option_case{"option after the end of options", {"--", "--help"}, "unexpected argument '--help'", {}},
         option_case{"repeated switch", {"--fullscreen", "--fullscreen"}, "--fullscreen is given twice", {}},
         option_case{"repeated value", {"--rate", "22050", "--rate=48000"}, "--rate is given twice", {}},

@@ -20,6 +20,24 @@ std::optional<int> small_number(std::string_view text) {
     return n;
 }
 
+// A word of the command line as a refusal shows it: control bytes (a line break, an escape sequence)
+// as \xNN, so the refusal stays one line and prints nothing to the terminal but text.
+std::string shown(std::string_view word) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 std::string rates_on_offer() {
     std::string list;
     for (const auto rate : replay_rates) list += (list.empty() ? "" : ", ") + std::to_string(rate);
@@ -100,7 +118,7 @@ parsed_options parse_options(std::span<const char* const> arguments) {
         // -h is what most programs take for help, and what a user tries first.
         const std::string_view word = !options_ended && std::string_view(arguments[i]) == "-h" ? "--help" : arguments[i];
         if (options_ended || !word.starts_with("--")) {
-            out.error = "unexpected argument '" + std::string(word) + "'";
+            out.error = "unexpected argument '" + shown(word) + "'";
             return out;
         }
         if (word == "--") {
@@ -111,7 +129,7 @@ parsed_options parse_options(std::span<const char* const> arguments) {
         const std::string_view name = word.substr(0, equals);
         const auto found = std::find_if(rules.begin(), rules.end(), [&](const rule& r) { return r.name == name; });
         if (found == rules.end()) {
-            out.error = "unknown option '" + std::string(name) + "'";
+            out.error = "unknown option '" + shown(name) + "'";
             return out;
         }
         const rule& r = *found;
@@ -139,7 +157,7 @@ parsed_options parse_options(std::span<const char* const> arguments) {
             return out;
         }
         if (const std::string wrong = r.set(out.chosen, value); !wrong.empty()) {
-            out.error = std::string(name) + " '" + std::string(value) + "' " + wrong;
+            out.error = std::string(name) + " '" + shown(value) + "' " + wrong;
             return out;
         }
     }
