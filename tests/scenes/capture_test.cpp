@@ -108,6 +108,8 @@ TEST(capture_options, refuse_bad_values_with_a_reason) {
         {{"--video", "v.mp4", "--size", "1280x720"}, "cannot show every pixel the same width"},
         {{"--video", "v.mp4", "--size", "4160x3120"}, "cannot show every pixel the same width"},
         {{"--video", "v.mp4", "--size", "0x0"}, "cannot show every pixel the same width"},
+        // A height whose four times wraps to three times the width's is still far too tall.
+        {{"--video", "v.mp4", "--size", "320x4611686018427388144"}, "cannot show every pixel the same width"},
         {{"--video", "v.mp4", "--size", "1280"}, "--size needs WIDTHxHEIGHT"},
         {{"--video", "v.mp4", "--size", "x960"}, "--size needs WIDTHxHEIGHT"},
         {{"--video", "v.mp4", "--fps", "30"}, "--fps must be 60 or 50"},

@@ -57,7 +57,7 @@ std::optional<video_size> parse_size(const std::string& text, std::string& error
     // Every intro pixel the same whole number of video pixels across, and the picture 4:3 as the
     // display shows it; the rows then follow a fixed pattern of 1.2 times that number.
     constexpr auto across = static_cast<std::uint64_t>(layout::screen_width);
-    if (*w % across != 0 || *w < across || *w > max_video_width || *h * 4 != *w * 3) {
+    if (*w % across != 0 || *w < across || *w > max_video_width || *h > max_video_width || *h * 4 != *w * 3) {
         error = "--size " + text +
                 " cannot show every pixel the same width: the width must be a multiple of 320 up to 3840 and the "
                 "height three quarters of it (320x240, 640x480, 960x720, 1280x960, 1600x1200, ...)";
