@@ -1,18 +1,22 @@
 // libFuzzer target over the music kit's module load: the module player parses the bytes as the
-// module region of a data file would hand them over, and renders a little of what it accepted so
-// the replay's restart at the song's end is reached too.
+// module region of a data file would hand them over (libopenmpt built with the fuzzer's coverage and
+// the sanitizers, so both see inside the loader), keeps the replay settings it asked for, and renders
+// a little of what it accepted so the restart at the song's end, and a song that renders nothing
+// even from its start, are reached too.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <vector>
 
-#include "player/module_player.h"
 #include "layout.h"
+#include "player/module_player.h"
 
 namespace {
 
 constexpr std::int32_t replay_rate = 8000;
-constexpr std::size_t render_frames = 4096;
+constexpr std::size_t render_frames = 2048;
 
 }  // namespace
 
@@ -20,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static hw::module_player player;
     const std::size_t taken = size < layout::module_region_bytes ? size : layout::module_region_bytes;
     if (!player.load(std::span<const std::uint8_t>(data, taken))) return 0;
+    // libopenmpt keeps the separation in 128ths: the percentage reads back rounded down.
+    const auto s = player.settings();
+    const auto separation = hw::module_player::stereo_separation_percent;
+    if (s.interpolation_filter_length != hw::module_player::interpolation_filter_length || s.amiga_emulation ||
+        s.stereo_separation_percent < separation - 1 || s.stereo_separation_percent > separation) {
+        std::fprintf(stderr, "fuzz_module_load: the module plays with other replay settings than the player's\n");
+        std::abort();
+    }
     static std::vector<std::int16_t> out(2 * render_frames);
     player.render(out.data(), render_frames, replay_rate);
     player.restart();

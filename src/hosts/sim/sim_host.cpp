@@ -19,7 +19,7 @@ void sim_music::init() { record("init"); }
 bool sim_music::load(std::span<const std::uint8_t> bytes) {
     record("load");
     // The same player as the real program's decides what is a module, so a damaged one fails here too.
-    if (fail_load || !module_player{}.load(bytes)) return false;
+    if (fail_load || !(accepts ? accepts(bytes) : module_player{}.load(bytes))) return false;
     module.assign(bytes.begin(), bytes.end());
     return true;
 }
@@ -106,9 +106,12 @@ std::size_t sim_host::read_file(int descriptor, std::uint8_t* destination, std::
 
 void sim_host::close_file(int descriptor) { open_files_.close(descriptor); }
 
-void sim_host::observe_dac_index(std::uint8_t index) { dac_writes.push_back({frame(), index, {}}); }
+void sim_host::observe_dac_index(std::uint8_t index) {
+    if (record_dac_writes) dac_writes.push_back({frame(), index, {}});
+}
 
 void sim_host::observe_dac_data(std::uint8_t value) {
+    if (!record_dac_writes) return;
     if (dac_writes.empty()) dac_writes.push_back({frame(), 0, {}});
     dac_writes.back().bytes.push_back(value);
 }

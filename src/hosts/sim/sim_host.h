@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     void release() override;
 
     bool fail_load = false;
+    // Whether the bytes are a module the player takes; when empty, the module player itself decides.
+    // The data file fuzz target remembers the player's verdicts here.
+    std::function<bool(std::span<const std::uint8_t>)> accepts;
     bool playing = false;
     std::vector<std::uint8_t> module;
 
@@ -80,6 +84,9 @@ public:
     std::function<void(std::uint64_t frame)> on_frame;
     // Called after each video mode set, which leaves the screen cleared and the DAC at its defaults.
     std::function<void(std::uint8_t mode)> on_mode_set;
+
+    // False: keep no DAC writes (a fuzz target's many runs look only at how each ends).
+    bool record_dac_writes = true;
 
     // --- what happened ---
     std::string console;
