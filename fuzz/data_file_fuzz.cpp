@@ -19,9 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "layout.h"
@@ -101,19 +104,27 @@ constexpr std::array<region, 6> regions = {{
     {layout::font_sheet_offset, layout::picture_bytes, 2},
 }};
 
-// The player's verdict on the last few module regions: most inputs differ from their parent in
-// another region, and a load costs more than the rest of a short run.
+// The player's verdict on every module region this process has loaded, by two 64-bit hashes of
+// its bytes: an input differs from the corpus entry it grew from mostly in another region, the
+// corpus holds many modules, and a load costs several times the rest of a run.
+struct module_key {
+    std::uint64_t first, second;
+    bool operator==(const module_key&) const = default;
+};
+struct module_key_hash {
+    std::size_t operator()(const module_key& k) const { return static_cast<std::size_t>(k.first ^ (k.second << 1)); }
+};
+
 bool player_accepts(std::span<const std::uint8_t> bytes) {
-    struct verdict {
-        std::vector<std::uint8_t> module;
-        bool accepted;
-    };
-    static std::vector<verdict> seen;
-    for (const verdict& v : seen)
-        if (std::equal(bytes.begin(), bytes.end(), v.module.begin(), v.module.end())) return v.accepted;
+    static std::unordered_map<module_key, bool, module_key_hash> seen;
+    std::uint64_t fnv = 14695981039346656037ull;
+    for (const std::uint8_t b : bytes) fnv = (fnv ^ b) * 1099511628211ull;
+    const module_key key{fnv, std::hash<std::string_view>{}(std::string_view(
+                                  reinterpret_cast<const char*>(bytes.data()), bytes.size()))};
+    if (const auto known = seen.find(key); known != seen.end()) return known->second;
     const bool accepted = hw::module_player{}.load(bytes);
-    if (seen.size() == 8) seen.erase(seen.begin());
-    seen.push_back({{bytes.begin(), bytes.end()}, accepted});
+    if (seen.size() >= 1u << 20) seen.clear();
+    seen.emplace(key, accepted);
     return accepted;
 }
 
@@ -173,7 +184,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
         const std::size_t room = std::min<std::size_t>(2 + max_keys * key_bytes, max_size - script.data_bytes);
         t.resize(std::max(room, t.size()));
         const std::size_t n = LLVMFuzzerMutate(t.data(), tail, room);
-        std::memcpy(data + script.data_bytes, t.data(), n);
+        std::copy_n(t.begin(), n, data + script.data_bytes);
         return script.data_bytes + n;
     }
     if (choice < 25) {
@@ -186,7 +197,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
             length = std::min(script.data_bytes + 1 + pick(4096), max_size - tail);
             for (std::size_t i = script.data_bytes; i < length; ++i) data[i] = static_cast<std::uint8_t>(rng());
         }
-        std::memcpy(data + length, t.data(), tail);
+        std::copy(t.begin(), t.end(), data + length);
         return length + tail;
     }
     // One region, or the part of it the file still holds: a slice of it mutated in place.
