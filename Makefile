@@ -79,7 +79,7 @@ test-asan: deps-run $(TEST_DEPS)
 		$(CTEST) -j $(JOBS) -LE e2e
 
 fuzz-ci: deps-run deps-test
-	@BUILD_FUZZ=$(BUILD_FUZZ) fuzz/run --ci
+	@BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) fuzz/run --ci
 
 bench: $(TEST_DEPS) build web node_modules/.package-lock.json
 	@bench/run-all $(BUILD) $(BUILD_WEB)

@@ -49,7 +49,6 @@ constexpr std::uint32_t key_gap_limit = 1024;
 constexpr std::uint64_t end_grace_frames = 1400;
 constexpr std::uint8_t esc = 1;
 
-
 struct key {
     std::uint64_t frame;
     std::uint8_t byte;
