@@ -14,7 +14,7 @@ MAKEFLAGS  += --no-print-directory
 
 # The Debian packages come in sets (scripts/install-deps): run for building and starting the intro,
 # one set for each further kind of work. Each target asks for the sets it needs, before its build.
-DEPS_SETS  = run test web package video
+DEPS_SETS  = run test web fuzz package video
 DEPS       = $(addprefix deps-,$(DEPS_SETS))
 # The suites link GoogleTest and FFmpeg's libraries and build the package.
 TEST_DEPS  = deps-test deps-video deps-package
@@ -78,7 +78,7 @@ test-asan: deps-run $(TEST_DEPS)
 	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		$(CTEST) -j $(JOBS) -LE e2e
 
-fuzz-ci: deps-run deps-test
+fuzz-ci: deps-run deps-test deps-fuzz
 	@BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) fuzz/run --ci
 
 bench: $(TEST_DEPS) build web node_modules/.package-lock.json

@@ -8,7 +8,8 @@
 // byte at all. `failures` picks an allocation (low two bits) and an open (next two bits) that fail,
 // 0 for none. `n` is taken modulo 9. After the last key ESC is pressed and held, and the run must then
 // end in one of the intro's own ends within end_grace_frames: status 36 with the end text, the
-// data file message or the memory message. Any other end, or none, is a finding.
+// data file message (always for a file shorter than the layout) or the memory message. Any other
+// end, or none, is a finding.
 //
 // The mutator below changes one region of the data file at a time, keeping its length most of the
 // time, or the run script; libFuzzer's own mutations (and the MOD dictionary) work inside it.
@@ -153,16 +154,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Which end it must be: a failure the run met ends it at once, with its own message.
     const bool allocation_failed = script.failing_allocation != 0 && host.allocations >= script.failing_allocation;
     const bool open_failed = script.failing_open != 0 && host.opens >= script.failing_open;
+    const bool short_file = script.data_bytes < layout::data_file_bytes;
     const std::string& said = host.console;
+    if (short_file && said != test_support::module_failure_text)
+        finding("a file shorter than the layout that did not end with the data file message", host);
     if (said == test_support::memory_failure_text) {
         if (!allocation_failed) finding("the memory message without a failed allocation", host);
     } else if (said == test_support::module_failure_text) {
-        // Only a module the player refuses, or a failed open, gives this message.
-        if (!open_failed && !host.music_device.module.empty())
-            finding("the data file message for a module that loaded", host);
+        // Only a file shorter than the layout, a module the player refuses or a failed open gives it.
+        if (!short_file && !open_failed && !host.music_device.module.empty())
+            finding("the data file message for a whole file whose module loaded", host);
         if (allocation_failed) finding("the data file message after a failed allocation", host);
     } else if (said == test_support::end_text) {
-        if (allocation_failed || open_failed) finding("the end text after a failure", host);
+        if (allocation_failed || open_failed || short_file) finding("the end text after a failure", host);
     } else {
         finding("an end that is none of the intro's", host);
     }
