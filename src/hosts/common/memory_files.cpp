@@ -21,7 +21,9 @@ std::size_t memory_files::read(int descriptor, std::uint8_t* destination, std::s
     if (it == open_.end()) return 0;
     auto& f = it->second;
     const std::size_t size = f.bytes->size();
-    const std::size_t n = f.position >= size ? 0 : std::min(count, size - f.position);
+    if (f.position >= size) return 0;
+    // Only a position inside the file makes a pointer: an empty file's bytes have none at all.
+    const std::size_t n = std::min(count, size - f.position);
     std::copy_n(f.bytes->data() + f.position, n, destination);
     f.position += n;
     return n;
