@@ -181,14 +181,24 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     const std::size_t tail = size - script.data_bytes;
     const std::size_t choice = pick(100);
 
-    if (choice < 20 || script.data_bytes == 0) {
-        // The run script: libFuzzer's mutations over it, the data file left as it is.
+    if (choice < 20) {
+        // The run script: libFuzzer's mutations over it, the data file left as it is. The script is
+        // then laid out again as its last byte counts its keys, so that no data file byte is taken
+        // for a key nor a key for the file's end (a file cut short ends the run at once).
+        const std::size_t room = 2 + max_keys * key_bytes;
+        if (script.data_bytes + room > max_size) return size;
         std::vector<std::uint8_t> t(data + script.data_bytes, data + size);
-        const std::size_t room = std::min<std::size_t>(2 + max_keys * key_bytes, max_size - script.data_bytes);
-        t.resize(std::max(room, t.size()));
-        const std::size_t n = LLVMFuzzerMutate(t.data(), tail, room);
-        std::copy_n(t.begin(), n, data + script.data_bytes);
-        return script.data_bytes + n;
+        t.resize(room);
+        const std::size_t n = LLVMFuzzerMutate(t.data(), std::max<std::size_t>(tail, 2), room);
+        const std::uint8_t count = n > 0 ? t[n - 1] : 0;
+        const std::uint8_t failures = n > 1 ? t[n - 2] : 0;
+        const std::size_t keys = count % (max_keys + 1);
+        std::fill(t.begin() + static_cast<std::ptrdiff_t>(std::min(n > 2 ? n - 2 : 0, keys * key_bytes)), t.end(),
+                  std::uint8_t{0});
+        t[keys * key_bytes] = failures;
+        t[keys * key_bytes + 1] = count;
+        std::copy_n(t.begin(), keys * key_bytes + 2, data + script.data_bytes);
+        return script.data_bytes + keys * key_bytes + 2;
     }
     if (choice < 25) {
         // The length: cut the data file short, or grow it by a little.
