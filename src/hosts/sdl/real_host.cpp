@@ -18,8 +18,9 @@
 #include <string_view>
 #include <thread>
 
+#include "data_places.h"
 #include "keyboard.h"
-#include "posix/files.h"
+#include "files.h"
 #include "key_table.h"
 #include "screenshot.h"
 #include "vga.h"
@@ -72,8 +73,8 @@ void real_host::pacing::sleep_until(std::int64_t due_us, std::uint64_t) {
 
 real_host::real_host(const options& chosen, std::string data_from_bin)
     : chosen_(chosen),
-      data_files_(posix::open_file, std::move(data_from_bin),
-                  posix::running_executable_folder) {
+      data_files_(files::open_file, std::move(data_from_bin),
+                  files::running_executable_folder) {
     audio_.answer(chosen.sound, chosen.rate);
     struct sigaction on_hang_up {};
     on_hang_up.sa_handler = &note_hang_up;
@@ -270,12 +271,12 @@ std::uint8_t* real_host::allocate(std::size_t bytes) { return new (std::nothrow)
 
 int real_host::open_file(const char* name) { return data_files_.open(name); }
 
-void real_host::seek_file(int descriptor, std::uint32_t position) { posix::seek_file(descriptor, position); }
+void real_host::seek_file(int descriptor, std::uint32_t position) { files::seek_file(descriptor, position); }
 
 std::size_t real_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
-    return posix::read_file(descriptor, destination, count);
+    return files::read_file(descriptor, destination, count);
 }
 
-void real_host::close_file(int descriptor) { posix::close_file(descriptor); }
+void real_host::close_file(int descriptor) { files::close_file(descriptor); }
 
 }  // namespace hw::sdl
