@@ -119,12 +119,11 @@ case_whole_run() {
   local opened=$SECONDS
   # The title fades in for about a second and is then held for about eight.
   sleep 2.5
-  timeout 10 import -window "$window" -depth 8 "ppm:$work/title.ppm"
-  "$tool" screen "$work/title.ppm" "$data" || { fail "the title is not on screen as expected"; return 1; }
-  # Title, fades and slide-in take about 13.5 s from the window's opening; the first page then holds.
-  sleep $((17 - (SECONDS - opened)))
-  timeout 10 import -window "$window" -depth 8 "ppm:$work/page.shot.ppm"
-  "$tool" frame "$work/page.shot.ppm" "$work/page.ppm" || { fail "the first page is not on screen as expected"; return 1; }
+  shows "$window" $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
+  # Title, fades and slide-in take about 13.5 s from the window's opening; the first page then holds
+  # for eight.
+  sleep $((16 - (SECONDS - opened)))
+  shows "$window" $((opened + 20)) frame "$work/page.ppm" || { fail "the first page is not on screen as expected"; return 1; }
   tap_key "$DISPLAY" "$window" space
   sleep 3
   press_key "$DISPLAY" "$window" Escape
@@ -139,6 +138,19 @@ case_whole_run() {
   "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || { fail "no music after the slide-in in the capture"; return 1; }
 }
 
+# shows WINDOW UNTIL KIND REFERENCE: the window shows the picture (e2e_tool KIND: the title against the
+# data file, or a frame) in a screenshot taken before $SECONDS reaches UNTIL. A machine busy enough to
+# starve Wine draws the fades late; the held picture must still come while it is held.
+shows() {
+  local window=$1 until=$2 kind=$3 reference=$4
+  while :; do
+    timeout 10 import -window "$window" -depth 8 "ppm:$work/shot.ppm" || return 1
+    "$tool" "$kind" "$work/shot.ppm" "$reference" >"$work/shot.log" 2>&1 && { tail -n1 "$work/shot.log"; return 0; }
+    [ "$SECONDS" -lt "$until" ] || { cat "$work/shot.log" >&2; return 1; }
+    sleep 0.5
+  done
+}
+
 # title_then_escape FOLDER: started from FOLDER without sound, the title on screen, then ESC.
 title_then_escape() {
   run_binary=$exe
@@ -147,9 +159,9 @@ title_then_escape() {
   local window
   window=$(DISPLAY=$DISPLAY timeout 30 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true)
   [ -n "$window" ] || { fail "no window"; return 1; }
+  local opened=$SECONDS
   sleep 2.5
-  timeout 10 import -window "$window" -depth 8 "ppm:$work/title.ppm"
-  "$tool" screen "$work/title.ppm" "$data" || { fail "the title is not on screen as expected"; return 1; }
+  shows "$window" $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
   press_key "$DISPLAY" "$window" Escape
   wait_exe 15 || return 1
   [ "$status" = 36 ] || { fail "exit status $status, not 36"; return 1; }
