@@ -8,6 +8,7 @@
 #include "driver/data_file.h"
 #include "frame_timing.h"
 #include "data_lookup.h"
+#include "data_places.h"
 #include "files.h"
 #include "vga_clock.h"
 #include "options.h"
