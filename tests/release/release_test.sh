@@ -83,7 +83,8 @@ windows_zip() {
     END { if (NR > 10) { print "  file_id.diz has " NR " lines" > "/dev/stderr"; bad = 1 }
           if (!named) { print "  file_id.diz does not name the version" > "/dev/stderr"; bad = 1 }
           exit bad }' || return 1
-  grep -q 'SDL2' "$w/LICENSES.txt" && grep -q 'libopenmpt' "$w/LICENSES.txt" && grep -q 'winpthreads' "$w/LICENSES.txt" ||
+  grep -q 'SDL2' "$w/LICENSES.txt" && grep -q 'libopenmpt' "$w/LICENSES.txt" && grep -q 'libpng' "$w/LICENSES.txt" &&
+    grep -q 'zlib' "$w/LICENSES.txt" && grep -q 'winpthreads' "$w/LICENSES.txt" ||
     say "LICENSES.txt does not name every library built in"
 }
 

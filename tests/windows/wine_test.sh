@@ -123,7 +123,7 @@ case_whole_run() {
   # Title, fades and slide-in take about 13.5 s from the window's opening; the first page then holds
   # for eight.
   sleep $((16 - (SECONDS - opened)))
-  shows "$window" $((opened + 20)) frame "$work/page.ppm" || { fail "the first page is not on screen as expected"; return 1; }
+  shows "$window" $((opened + 20)) frame "$work/capture/001120.png" || { fail "the first page is not on screen as expected"; return 1; }
   tap_key "$DISPLAY" "$window" space
   sleep 3
   press_key "$DISPLAY" "$window" Escape
