@@ -119,14 +119,14 @@ case_whole_run() {
   local opened=$SECONDS
   # The title fades in for about a second and is then held for about eight.
   sleep 2.5
-  shows "$window" $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
+  shows $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
   # Title, fades and slide-in take about 13.5 s from the window's opening; the first page then holds
   # for eight.
   sleep $((16 - (SECONDS - opened)))
-  shows "$window" $((opened + 20)) frame "$work/capture/001120.png" || { fail "the first page is not on screen as expected"; return 1; }
-  tap_key "$DISPLAY" "$window" space
+  shows $((opened + 20)) frame "$work/capture/001120.png" || { fail "the first page is not on screen as expected"; return 1; }
+  tap_key "$DISPLAY" "$(intro_window_now)" space
   sleep 3
-  press_key "$DISPLAY" "$window" Escape
+  press_key "$DISPLAY" "$(intro_window_now)" Escape
   wait_exe 15 || return 1
   [ "$status" = 36 ] || { fail "exit status $status, not 36"; return 1; }
   ends_with "$work/out" "$end_text" || { fail "stdout does not end with the end text, byte for byte"; return 1; }
@@ -138,14 +138,19 @@ case_whole_run() {
   "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || { fail "no music after the slide-in in the capture"; return 1; }
 }
 
-# shows WINDOW UNTIL KIND REFERENCE: the window shows the picture (e2e_tool KIND: the title against the
-# data file, or a frame) in a screenshot taken before $SECONDS reaches UNTIL. A machine busy enough to
-# starve Wine draws the fades late; the held picture must still come while it is held.
+# The intro's visible window now. SDL makes a new one when the GPU renderer asks for OpenGL, so the
+# window first found may be gone.
+intro_window_now() { DISPLAY=$DISPLAY timeout 10 xdotool search --onlyvisible --name '^tarvelox$' | tail -n1 || true; }
+
+# shows UNTIL KIND REFERENCE: the intro's window shows the picture (e2e_tool KIND: the title against
+# the data file, or a frame) in a screenshot taken before $SECONDS reaches UNTIL. A machine busy
+# enough to starve Wine draws the fades late; the held picture must still come while it is held.
 shows() {
-  local window=$1 until=$2 kind=$3 reference=$4
+  local until=$1 kind=$2 reference=$3 window
   while :; do
-    timeout 10 import -window "$window" -depth 8 "ppm:$work/shot.ppm" || return 1
-    "$tool" "$kind" "$work/shot.ppm" "$reference" >"$work/shot.log" 2>&1 && { tail -n1 "$work/shot.log"; return 0; }
+    window=$(intro_window_now)
+    [ -n "$window" ] && timeout 10 import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>"$work/shot.log" &&
+      "$tool" "$kind" "$work/shot.ppm" "$reference" >"$work/shot.log" 2>&1 && { tail -n1 "$work/shot.log"; return 0; }
     [ "$SECONDS" -lt "$until" ] || { cat "$work/shot.log" >&2; return 1; }
     sleep 0.5
   done
@@ -161,8 +166,8 @@ title_then_escape() {
   [ -n "$window" ] || { fail "no window"; return 1; }
   local opened=$SECONDS
   sleep 2.5
-  shows "$window" $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
-  press_key "$DISPLAY" "$window" Escape
+  shows $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
+  press_key "$DISPLAY" "$(intro_window_now)" Escape
   wait_exe 15 || return 1
   [ "$status" = 36 ] || { fail "exit status $status, not 36"; return 1; }
   ends_with "$work/out" "$end_text" || { fail "stdout does not end with the end text"; return 1; }
