@@ -37,7 +37,9 @@ for f in "$exe" "$folder/tarvelox.dat" "$data" "$tool" "$capture" "$pty_run"; do
 done
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# Wine links the prefix's Pictures, Desktop and Documents to the home folder: one of this run's own.
+mkdir -p "$work/home"
+export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko: the prefix is made without asking to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 passed=0
