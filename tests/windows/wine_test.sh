@@ -6,7 +6,7 @@
 #   wine_test.sh <folder> <native build folder> [case...]
 # The folder holds tarvelox.exe with tarvelox.dat beside it, as the build leaves them and the zip
 # unpacks; the cases (all when none are named): whole_run data_beside_the_exe title_on_surface
-# no_data_file bad_option interrupt_at_setup console_of_its_own version.
+# picture_on_f12 no_data_file bad_option interrupt_at_setup console_of_its_own version.
 # The native build gives the data file, the screen checker (e2e_tool) and the capture tool that makes
 # the first page's reference frame. Wine runs on a prefix of its own, made for this run and removed
 # after it; its server is stopped at the end. Without Wine the test says so and is skipped.
@@ -17,7 +17,7 @@ folder=$(realpath "$1")
 native=$(realpath "$2")
 shift 2
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(whole_run data_beside_the_exe title_on_surface no_data_file bad_option interrupt_at_setup console_of_its_own version)
+[ ${#cases[@]} -gt 0 ] || cases=(whole_run data_beside_the_exe title_on_surface picture_on_f12 no_data_file bad_option interrupt_at_setup console_of_its_own version)
 exe=$folder/tarvelox.exe
 data=$native/tarvelox.dat
 tool=$native/tests/e2e/e2e_tool
@@ -141,8 +141,8 @@ case_whole_run() {
 }
 
 # The intro's visible window now. SDL makes a new one when the GPU renderer asks for OpenGL, so the
-# window first found may be gone.
-intro_window_now() { DISPLAY=$DISPLAY timeout 10 xdotool search --onlyvisible --name '^tarvelox$' | tail -n1 || true; }
+# window first found may be gone; after F12 its title names the picture saved.
+intro_window_now() { DISPLAY=$DISPLAY timeout 10 xdotool search --onlyvisible --name '^tarvelox( |$)' | tail -n1 || true; }
 
 # shows UNTIL KIND REFERENCE: the intro's window shows the picture (e2e_tool KIND: the title against
 # the data file, or a frame) in a screenshot taken before $SECONDS reaches UNTIL. A machine busy
@@ -180,6 +180,32 @@ case_data_beside_the_exe() { title_then_escape "$work/elsewhere"; }
 
 # The frame buffer back end, SDL's window surface, draws as the renderer does.
 case_title_on_surface() { TARVELOX_PRESENTER=surface title_then_escape "$folder"; }
+
+case_picture_on_f12() {
+  # F12 during the title writes one indexed 320x200 PNG into the user's Pictures folder.
+  run_binary=$exe
+  printf '0' >"$work/in"
+  run_exe "$folder" "$work/in"
+  local window
+  window=$(DISPLAY=$DISPLAY timeout 30 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true)
+  [ -n "$window" ] || { fail "no window"; return 1; }
+  local opened=$SECONDS
+  sleep 2.5
+  shows $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
+  tap_key "$DISPLAY" "$(intro_window_now)" F12
+  sleep 1
+  press_key "$DISPLAY" "$(intro_window_now)" Escape
+  wait_exe 15 || return 1
+  [ "$status" = 36 ] || { fail "exit status $status, not 36"; return 1; }
+  grep -q '^tarvelox: picture saved as C:\\users\\.*\\Pictures.tarvelox-[0-9]\{8\}-[0-9]\{6\}\.png$' "$work/err" ||
+    { fail "no line naming the picture in the Pictures folder: $(grep -a picture "$work/err")"; return 1; }
+  local pictures
+  pictures=$(find -L "$HOME" -name 'tarvelox-*.png')
+  [ "$(wc -l <<<"$pictures")" = 1 ] && [ -n "$pictures" ] || { fail "not one picture in the home folder: $pictures"; return 1; }
+  file -b "$pictures" | grep -q '^PNG image data, 320 x 200, 8-bit colormap' ||
+    { fail "the picture is $(file -b "$pictures")"; return 1; }
+  rm -f "$pictures"
+}
 
 case_no_data_file() {
   run_binary=$work/alone/tarvelox.exe
