@@ -3,6 +3,10 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 BUILD_WEB  ?= build-web
+BUILD_WINDOWS ?= build-windows
+# SDL2 and libopenmpt built for Windows, kept while their versions and flags stay the same.
+WINDOWS_DEPS  ?= $(BUILD_WINDOWS)/deps
+DIST       ?= dist
 JOBS       ?= $(shell nproc)
 # WERROR=ON turns every compiler warning into an error (CI builds so).
 WERROR     ?= OFF
@@ -14,13 +18,13 @@ MAKEFLAGS  += --no-print-directory
 
 # The Debian packages come in sets (scripts/install-deps): run for building and starting the intro,
 # one set for each further kind of work. Each target asks for the sets it needs, before its build.
-DEPS_SETS  = run test web fuzz package video
+DEPS_SETS  = run test web fuzz package video windows
 DEPS       = $(addprefix deps-,$(DEPS_SETS))
 # The suites link GoogleTest and FFmpeg's libraries and build the package.
 TEST_DEPS  = deps-test deps-video deps-package
 
-.PHONY: all deps $(DEPS) configure build run install package capture check test test-asan test-web \
-	fuzz-ci bench docs web web-run clean
+.PHONY: all deps $(DEPS) deps-wine configure build run install package capture check test test-asan test-web \
+	fuzz-ci bench docs web web-run windows test-windows release test-release clean
 
 all: build
 
@@ -28,6 +32,10 @@ deps: deps-run
 
 $(DEPS): deps-%:
 	@scripts/install-deps $*
+
+# Wine runs the Windows program's tests. Where it cannot be installed they say so and are skipped.
+deps-wine:
+	@scripts/install-deps wine || echo "make: WARNING: Wine could not be installed: the Windows program's tests will be skipped" >&2
 
 configure: deps-run
 	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -60,8 +68,9 @@ capture: deps-video build
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz
-# targets' regression over their corpus, then the web site in headless Chromium.
-check: test test-asan fuzz-ci test-web
+# targets' regression over their corpus, the web site in headless Chromium, the Windows program
+# under Wine and the release archives.
+check: test test-asan fuzz-ci test-web test-windows test-release
 
 # ctest shows its progress on one line in a terminal, and the output of a test that fails.
 CTEST = ctest --output-on-failure --progress --no-tests=error
@@ -121,5 +130,30 @@ docs: $(TEST_DEPS) build web node_modules/.package-lock.json
 	@scripts/web-screenshot.mjs $(BUILD_WEB)/site docs/web-page.png docs/web-phone.png
 	@scripts/crt-picture $(BUILD)/tarvelox $(BUILD)/tarvelox.dat docs/crt-and-sharp.png
 
+# The Windows program, cross-built with mingw-w64: $(BUILD_WINDOWS)/tarvelox.exe, one file that needs
+# no DLL but Windows' own, with tarvelox.dat beside it. The data file and the icon come from the
+# native build's data file builder.
+windows: deps-run deps-windows
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target data_file
+	@JOBS=$(JOBS) scripts/build-windows-deps $(WINDOWS_DEPS)
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD_WINDOWS) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(abspath scripts/mingw-w64-x86_64.cmake) \
+		-DTARVELOX_WINDOWS_DEPS=$(abspath $(WINDOWS_DEPS)) -DTARVELOX_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(BUILD_WINDOWS) -j $(JOBS)
+
+# The Windows program under Wine in Xvfb (skipped, loudly, where Wine is not installed). The native
+# build's helpers check the screen and make the reference frame.
+test-windows: $(TEST_DEPS) deps-wine build windows
+	@tests/windows/wine_test.sh $(BUILD_WINDOWS) $(BUILD)
+
+# The archives for every platform in $(DIST): the Debian package, the Windows zip, the web site's zip
+# and their SHA256SUMS.
+release: package windows web
+	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST)
+
+test-release: $(TEST_DEPS) deps-wine release
+	@tests/release/release_test.sh $(DIST) $(BUILD) $(BUILD_WEB)/site
+
 clean:
-	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)
+	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WINDOWS) $(DIST)

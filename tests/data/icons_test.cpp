@@ -1,10 +1,11 @@
 // The program's icons: the drawn square at each size, whole-number sizes pixel for pixel, the small
-// one an average that keeps the picture, and the files an icon theme expects.
+// one an average that keeps the picture, the files an icon theme expects and the Windows .ico.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <unistd.h>
@@ -91,6 +92,38 @@ TEST(icons, are_written_as_an_icon_theme_lays_them_out) {
         EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], size) << path;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(icons, the_windows_icon_holds_each_size_as_the_png_of_that_size) {
+    const auto path = std::filesystem::temp_directory_path() / ("tarvelox-" + std::to_string(::getpid()) + ".ico");
+    write_windows_icon(icon(), path.string());
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(file.at(at) | file.at(at + 1) << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    ASSERT_GE(file.size(), 6u);
+    EXPECT_EQ(u16(0), 0u);
+    EXPECT_EQ(u16(2), 1u) << "an icon, not a cursor";
+    ASSERT_EQ(u16(4), windows_icon_sizes.size());
+    std::size_t end = 6 + 16 * windows_icon_sizes.size();
+    for (std::size_t i = 0; i < windows_icon_sizes.size(); ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        const int size = windows_icon_sizes[i];
+        // Width and height are a byte each, 0 standing for 256.
+        EXPECT_EQ(file.at(entry) == 0 ? 256 : file.at(entry), size);
+        EXPECT_EQ(file.at(entry + 1) == 0 ? 256 : file.at(entry + 1), size);
+        EXPECT_EQ(u16(entry + 6), 32u) << "bits per pixel";
+        const std::size_t bytes = u32(entry + 8), offset = u32(entry + 12);
+        // The images follow the directory one after another, to the end of the file.
+        ASSERT_EQ(offset, end) << size;
+        end = offset + bytes;
+        ASSERT_LE(end, file.size()) << size;
+        const std::vector<std::uint8_t> image(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                                              file.begin() + static_cast<std::ptrdiff_t>(end));
+        EXPECT_EQ(image, png_bytes(size, size, icon_rgb(icon(), size))) << "the " << size << " image";
+    }
+    EXPECT_EQ(end, file.size());
 }
 
 }  // namespace

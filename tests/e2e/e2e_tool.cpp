@@ -1,7 +1,9 @@
-// Helpers for the end-to-end script: compare a window screenshot with the title picture of the data
-// file, ask a window to close as a window manager would, and look at captured sound.
+// Helpers for the end-to-end scripts: compare a window screenshot with the title picture of the data
+// file or with a captured frame, ask a window to close as a window manager would, and look at
+// captured sound.
 //
 //   e2e_tool screen <shot.ppm> <tarvelox.dat>   the title, fully faded in, fills the window at 4:3
+//   e2e_tool frame <shot.ppm> <frame.png>       a 320x200 frame of the capture tool's fills it so
 //   e2e_tool close <window id>                  sends WM_DELETE_WINDOW
 //   e2e_tool sound <capture.raw> <silent bytes>  16-bit capture: silent at first, sound later
 //   e2e_tool crt <shot.ppm> <tarvelox.dat>       the title with the CRT look: down every flat area
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -77,18 +80,15 @@ bool read_ppm(const char* path, image& out) {
 
 std::uint8_t expand(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); }
 
-int check_screen(const char* shot_path, const char* data_path) {
-    image shot;
-    if (!read_ppm(shot_path, shot)) {
-        std::fprintf(stderr, "%s: not a screenshot this tool can read\n", shot_path);
-        return 2;
-    }
-    const auto data = read_all(data_path);
-    if (data.size() < layout::title_palette_offset + layout::palette_bytes) {
-        std::fprintf(stderr, "%s: too short to hold the title\n", data_path);
-        return 2;
-    }
-    // The picture at 4:3, letterboxed the way the host does it.
+// What one point of the 320x200 picture should show on screen, or nothing when it does not count.
+struct wanted_point {
+    bool counts;
+    std::uint8_t r, g, b;
+};
+
+// Samples the screenshot at points spread over the picture, letterboxed at 4:3 the way the host
+// does it, against what `want` says each should show; `what` names the picture in the messages.
+int compare_screen(const image& shot, const char* what, const std::function<wanted_point(int, int)>& want) {
     int w = shot.width, h = shot.height;
     if (w * 3 > h * 4) w = h * 4 / 3; else h = w * 3 / 4;
     const int x0 = (shot.width - w) / 2, y0 = (shot.height - h) / 2;
@@ -99,17 +99,16 @@ int check_screen(const char* shot_path, const char* data_path) {
             // The window pixel under the intro pixel's centre: the sharp scale blends only at the
             // intro pixels' edges, and nearest neighbour shows it there too.
             const int sx = x0 + (2 * x + 1) * w / (2 * columns), sy = y0 + (2 * y + 1) * h / (2 * rows);
-            const std::uint8_t index = data[layout::title_picture_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
-            if (index >= faded_colours) continue;
-            const std::uint8_t* want = &data[layout::title_palette_offset + 3 * std::size_t{index}];
+            const wanted_point p = want(x, y);
+            if (!p.counts) continue;
             const std::uint8_t* got = &shot.rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(shot.width) +
                                                  static_cast<std::size_t>(sx)) * 3];
             ++points;
-            if (want[0] + want[1] + want[2] > 0) ++lit;
-            if (got[0] != expand(want[0]) || got[1] != expand(want[1]) || got[2] != expand(want[2])) {
+            if (p.r + p.g + p.b > 0) ++lit;
+            if (got[0] != p.r || got[1] != p.g || got[2] != p.b) {
                 if (++wrong <= 5) {
-                    std::fprintf(stderr, "title pixel (%d,%d) at (%d,%d): got %d,%d,%d, want %d,%d,%d\n", x, y, sx, sy,
-                                 got[0], got[1], got[2], expand(want[0]), expand(want[1]), expand(want[2]));
+                    std::fprintf(stderr, "%s pixel (%d,%d) at (%d,%d): got %d,%d,%d, want %d,%d,%d\n", what, x, y, sx, sy,
+                                 got[0], got[1], got[2], p.r, p.g, p.b);
                 }
             }
         }
@@ -122,13 +121,32 @@ int check_screen(const char* shot_path, const char* data_path) {
             ++wrong;
         }
     }
-    std::printf("%d of %d title points as expected (%d of them not black), window %dx%d\n", points - wrong, points,
+    std::printf("%d of %d %s points as expected (%d of them not black), window %dx%d\n", points - wrong, points, what,
                 lit, shot.width, shot.height);
     if (lit < points / 4) {
-        std::fprintf(stderr, "the title picture is mostly black: the check would prove nothing\n");
+        std::fprintf(stderr, "the %s picture is mostly black: the check would prove nothing\n", what);
         return 1;
     }
     return wrong == 0 ? 0 : 1;
+}
+
+int check_screen(const char* shot_path, const char* data_path) {
+    image shot;
+    if (!read_ppm(shot_path, shot)) {
+        std::fprintf(stderr, "%s: not a screenshot this tool can read\n", shot_path);
+        return 2;
+    }
+    const auto data = read_all(data_path);
+    if (data.size() < layout::title_palette_offset + layout::palette_bytes) {
+        std::fprintf(stderr, "%s: too short to hold the title\n", data_path);
+        return 2;
+    }
+    return compare_screen(shot, "title", [&](int x, int y) {
+        const std::uint8_t index = data[layout::title_picture_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
+        if (index >= faded_colours) return wanted_point{false, 0, 0, 0};
+        const std::uint8_t* c = &data[layout::title_palette_offset + 3 * std::size_t{index}];
+        return wanted_point{true, expand(c[0]), expand(c[1]), expand(c[2])};
+    });
 }
 
 // A PNG as 0xRRGGBB pixels; with `colour_map`, its palette too (and false unless it has one).
@@ -156,6 +174,22 @@ bool read_png(const char* path, image& out, std::vector<std::uint8_t>* colour_ma
     png.format = PNG_FORMAT_RGB;
     out.rgb.assign(PNG_IMAGE_SIZE(png), 0);
     return png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
+
+int check_frame(const char* shot_path, const char* frame_path) {
+    image shot, frame;
+    if (!read_ppm(shot_path, shot)) {
+        std::fprintf(stderr, "%s: not a screenshot this tool can read\n", shot_path);
+        return 2;
+    }
+    if (!read_png(frame_path, frame) || frame.width != columns || frame.height != rows) {
+        std::fprintf(stderr, "%s: not a %dx%d frame\n", frame_path, columns, rows);
+        return 2;
+    }
+    return compare_screen(shot, "frame", [&](int x, int y) {
+        const std::uint8_t* c = &frame.rgb[(static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)) * 3];
+        return wanted_point{true, c[0], c[1], c[2]};
+    });
 }
 
 int check_picture(const char* saved_path, const char* frame_path, const char* data_path) {
@@ -335,11 +369,12 @@ int check_sound(const char* path, const char* silent_text) {
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "screen" && argc == 4) return check_screen(argv[2], argv[3]);
+    if (what == "frame" && argc == 4) return check_frame(argv[2], argv[3]);
     if (what == "close" && argc == 3) return close_window(argv[2]);
     if (what == "sound" && argc == 4) return check_sound(argv[2], argv[3]);
     if (what == "resumed" && argc == 4) return check_resumed(argv[2], argv[3]);
     if (what == "crt" && argc == 4) return check_crt(argv[2], argv[3]);
     if (what == "picture" && argc == 5) return check_picture(argv[2], argv[3], argv[4]);
-    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | close <window id> | sound <raw> <silent bytes> | crt <shot.ppm> <data file> | resumed <raw> <music.wav> | picture <saved.png> <frame.png> <data file>\n");
+    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | frame <shot.ppm> <frame.png> | close <window id> | sound <raw> <silent bytes> | crt <shot.ppm> <data file> | resumed <raw> <music.wav> | picture <saved.png> <frame.png> <data file>\n");
     return 2;
 }

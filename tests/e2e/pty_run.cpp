@@ -4,7 +4,8 @@
 // whether it left the terminal's mode as it found it.
 //
 //   pty_run <transcript> STEP... -- <program> [argument...]
-//   STEP: expect=TEXT   wait (up to 20 s) until the program has written TEXT
+//   STEP: expect=TEXT   wait (up to 20 s) until the program has written TEXT, the terminal's control
+//                       sequences aside (Wine's console draws its text between cursor moves)
 //         send=TEXT     type TEXT
 //         interrupt     type the terminal's interrupt character (Ctrl-C)
 //         signal=NAME   send the program the signal HUP, TERM or INT
@@ -36,6 +37,20 @@ constexpr auto step_time = std::chrono::seconds(20);
 
 int master = -1;
 std::string transcript;
+
+// The transcript without the terminal's control sequences (ESC [ ... final byte).
+std::string shown_text() {
+    std::string shown;
+    for (std::size_t i = 0; i < transcript.size(); ++i) {
+        if (transcript[i] == '\x1b' && i + 1 < transcript.size() && transcript[i + 1] == '[') {
+            i += 2;
+            while (i < transcript.size() && (transcript[i] < 0x40 || transcript[i] > 0x7e)) ++i;
+            continue;
+        }
+        shown += transcript[i];
+    }
+    return shown;
+}
 
 // Reads what the program wrote for up to `wait_ms`; false once the terminal has nothing more to give.
 bool drain(int wait_ms) {
@@ -91,8 +106,8 @@ int main(int argc, char** argv) {
         if (step.starts_with("expect=")) {
             const std::string text(step.substr(7));
             const auto until = clock_type::now() + step_time;
-            while (transcript.find(text) == std::string::npos && clock_type::now() < until) drain(100);
-            in_time = transcript.find(text) != std::string::npos;
+            while (shown_text().find(text) == std::string::npos && clock_type::now() < until) drain(100);
+            in_time = shown_text().find(text) != std::string::npos;
             if (!in_time) std::fprintf(stderr, "pty_run: no '%s' within %lld s\n", text.c_str(),
                                        static_cast<long long>(step_time.count()));
         } else if (step.starts_with("send=")) {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "posix/terminal_console.h"
+#include "terminal_console.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "build_error.h"
 #include "preview_png.h"
 
 namespace build_data {
@@ -40,6 +42,39 @@ void write_icons(const picture& icon, const std::string& dir) {
         std::filesystem::create_directories(folder);
         write_png(folder + "/tarvelox.png", size, size, icon_rgb(icon, size));
     }
+}
+
+void write_windows_icon(const picture& icon, const std::string& path) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const int size : windows_icon_sizes) images.push_back(png_bytes(size, size, icon_rgb(icon, size)));
+    // ICONDIR, then one ICONDIRENTRY per image, then the images; little-endian throughout.
+    std::vector<std::uint8_t> file;
+    auto put16 = [&](std::size_t v) {
+        for (int i = 0; i < 2; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put32 = [&](std::size_t v) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put16(0);
+    put16(1);  // an icon, not a cursor
+    put16(images.size());
+    std::size_t offset = 6 + 16 * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int size = windows_icon_sizes[i];
+        file.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));  // 0 stands for 256
+        file.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
+        file.push_back(0);  // no palette
+        file.push_back(0);
+        put16(1);   // colour planes
+        put16(32);  // bits per pixel, as Windows reads it
+        put32(images[i].size());
+        put32(offset);
+        offset += images[i].size();
+    }
+    for (const auto& image : images) file.insert(file.end(), image.begin(), image.end());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) throw build_error(path + ": cannot write");
 }
 
 }  // namespace build_data

@@ -21,4 +21,10 @@ std::vector<std::uint8_t> icon_rgb(const picture& icon, int size);
 // DIR/<size>x<size>/apps/tarvelox.png for every size, the layout of an icon theme.
 void write_icons(const picture& icon, const std::string& dir);
 
+// The sizes Windows shows a program's icon at, from a list's 16 to Explorer's largest view.
+inline constexpr std::array<int, 6> windows_icon_sizes = {16, 24, 32, 48, 64, 256};
+
+// A Windows .ico file holding the icon at each of those sizes, every image stored as PNG.
+void write_windows_icon(const picture& icon, const std::string& path);
+
 }  // namespace build_data

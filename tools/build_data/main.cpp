@@ -1,4 +1,4 @@
-// tarvelox-build-data: compiles assets/ into tarvelox.dat and writes the PNG previews.
+// tarvelox-build-data: compiles assets/ into tarvelox.dat and writes the PNG previews and the icons.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,20 +9,21 @@
 #include "icons.h"
 
 int main(int argc, char** argv) {
-    std::string assets, output, previews, icons;
+    std::string assets, output, previews, icons, windows_icon;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 < argc && a == "--assets") assets = argv[++i];
         else if (i + 1 < argc && a == "--output") output = argv[++i];
         else if (i + 1 < argc && a == "--previews") previews = argv[++i];
         else if (i + 1 < argc && a == "--icons") icons = argv[++i];
+        else if (i + 1 < argc && a == "--windows-icon") windows_icon = argv[++i];
         else {
-            std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR]\n";
+            std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR] [--windows-icon FILE]\n";
             return 2;
         }
     }
     if (assets.empty() || output.empty()) {
-        std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR]\n";
+        std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR] [--windows-icon FILE]\n";
         return 2;
     }
     try {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
             throw build_data::build_error(output + ": cannot replace");
         if (!previews.empty()) build_data::write_previews(data, previews);
         if (!icons.empty()) build_data::write_icons(data.icon, icons);
+        if (!windows_icon.empty()) build_data::write_windows_icon(data.icon, windows_icon);
     } catch (const build_data::build_error& e) {
         std::cerr << "tarvelox-build-data: " << e.what() << "\n";
         std::remove(output.c_str());

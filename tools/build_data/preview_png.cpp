@@ -17,15 +17,26 @@ std::uint8_t expand(std::uint8_t v) { return static_cast<std::uint8_t>(v << 2 | 
 }  // namespace
 
 void write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+    const std::vector<std::uint8_t> bytes = png_bytes(width, height, rgb);
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!f) throw build_error(path + ": cannot write");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) throw build_error(path + ": cannot write");
+}
+
+std::vector<std::uint8_t> png_bytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
+    std::vector<std::uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        throw build_error(path + ": PNG encoding failed");
+        throw build_error("PNG encoding failed");
     }
-    png_init_io(png, f.get());
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + n);
+        },
+        nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -33,6 +44,7 @@ void write_png(const std::string& path, int width, int height, const std::vector
         png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return bytes;
 }
 
 std::vector<std::uint8_t> to_rgb(const image& img, const palette& pal, int scale, int rows) {

@@ -7,8 +7,9 @@
 #include "capture_run.h"
 #include "driver/data_file.h"
 #include "frame_timing.h"
-#include "posix/data_lookup.h"
-#include "posix/files.h"
+#include "data_lookup.h"
+#include "data_places.h"
+#include "files.h"
 #include "vga_clock.h"
 #include "options.h"
 #include "progress_line.h"
@@ -31,10 +32,10 @@ void request_stop(int) { capture::stop_requested = 1; }
 // Without --data the data file is found as the real program finds it, so the tool runs from any
 // folder: the current one, the installed data folder, then the tool's own folder (the build's).
 std::string look_up_data_file() {
-    hw::posix::data_lookup lookup(hw::posix::open_file, TARVELOX_DATA_FROM_BIN, hw::posix::running_executable_folder);
+    hw::files::data_lookup lookup(hw::files::open_file, TARVELOX_DATA_FROM_BIN, hw::files::running_executable_folder);
     const int found = lookup.open(driver::data_file_name);
     if (found < 0) return driver::data_file_name;
-    hw::posix::close_file(found);
+    hw::files::close_file(found);
     return lookup.found_path(driver::data_file_name);
 }
 

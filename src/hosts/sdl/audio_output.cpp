@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "posix/terminal_console.h"
+#include "terminal_console.h"
 
 namespace hw::sdl {
 

@@ -1,11 +1,7 @@
 // The real program: the intro on the SDL2 host.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <libopenmpt/libopenmpt.hpp>
 #include <libopenmpt/libopenmpt_version.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -13,6 +9,7 @@
 
 #include "driver/scenes.h"
 #include "options.h"
+#include "process.h"
 #include "real_host.h"
 #include "run_intro.h"
 
@@ -43,6 +40,7 @@ void print_version() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hw::sdl::prepare_process();
     // Read before anything is opened: a line the program cannot follow changes nothing.
     const auto parsed = hw::sdl::parse_options(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (!parsed.error.empty()) return refuse(parsed.error);
@@ -55,19 +53,6 @@ int main(int argc, char** argv) {
         print_version();
         return 0;
     }
-    // A closed stdin would hand its number to the next file opened, the data file included, and
-    // the set-up dialogue would read from that.
-    if (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF) {
-        const int fd = ::open("/dev/null", O_RDONLY);
-        if (fd > STDIN_FILENO) {
-            ::dup2(fd, STDIN_FILENO);
-            ::close(fd);
-        }
-    }
-    // Without a session bus, SDL's D-Bus use (screen saver, input methods) makes libdbus autolaunch
-    // one: a child process, a daemon left behind and files under the home directory. An address of
-    // no known transport fails at once instead. A session bus the user has is used as it is.
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // Not static: should anything call exit() (Xlib does when its server goes away), no destructor
     // may talk to SDL from the exit handlers. The intro's own ends tear down in end_process.
     hw::sdl::real_host host(chosen, TARVELOX_DATA_FROM_BIN);
@@ -76,11 +61,7 @@ int main(int argc, char** argv) {
         if (const std::string refused = host.sound().refusal(); !refused.empty()) return refuse(refused);
     }
     if (!host.open_display()) {
-        const char* display = std::getenv("DISPLAY");
-        const std::string shown = display == nullptr ? "is not set"
-                                  : *display == '\0' ? "is empty"
-                                                      : std::string("is ") + display;
-        std::fprintf(stderr, "tarvelox: cannot open the display (DISPLAY %s): %s\n", shown.c_str(), SDL_GetError());
+        std::fprintf(stderr, "tarvelox: cannot open the display%s: %s\n", hw::sdl::display_named().c_str(), SDL_GetError());
         return hw::sdl::real_host::no_display_status;
     }
     hw::power_on(host);

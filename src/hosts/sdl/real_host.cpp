@@ -1,11 +1,10 @@
 #include "real_host.h"
 
 #include <SDL.h>
-#include <signal.h>
-#include <unistd.h>
 
 #if defined(TARVELOX_HAVE_X11)
 #include <X11/Xlib.h>
+#include <unistd.h>
 #endif
 
 #include <chrono>
@@ -18,9 +17,11 @@
 #include <string_view>
 #include <thread>
 
-#include "keyboard.h"
-#include "posix/files.h"
+#include "data_places.h"
+#include "files.h"
+#include "hang_up.h"
 #include "key_table.h"
+#include "keyboard.h"
 #include "screenshot.h"
 #include "vga.h"
 #include "vga_clock.h"
@@ -28,12 +29,6 @@
 namespace hw::sdl {
 
 namespace {
-
-// A hang-up (the terminal closed) once the set-up is over: the run ends as a closed window ends it.
-// SDL turns SIGINT and SIGTERM into its quit event itself.
-volatile sig_atomic_t hung_up = 0;
-
-void note_hang_up(int) { hung_up = 1; }
 
 #if defined(TARVELOX_HAVE_X11)
 // The X server went away (it ended, or the connection broke): nothing can be shown or asked any more,
@@ -72,13 +67,10 @@ void real_host::pacing::sleep_until(std::int64_t due_us, std::uint64_t) {
 
 real_host::real_host(const options& chosen, std::string data_from_bin)
     : chosen_(chosen),
-      data_files_(posix::open_file, std::move(data_from_bin),
-                  posix::running_executable_folder) {
+      data_files_(files::open_file, std::move(data_from_bin),
+                  files::running_executable_folder) {
     audio_.answer(chosen.sound, chosen.rate);
-    struct sigaction on_hang_up {};
-    on_hang_up.sa_handler = &note_hang_up;
-    sigemptyset(&on_hang_up.sa_mask);
-    ::sigaction(SIGHUP, &on_hang_up, nullptr);
+    watch_for_hang_up();
 }
 
 real_host::~real_host() {
@@ -130,7 +122,7 @@ void real_host::frame_boundary(std::uint64_t frame) {
 }
 
 bool real_host::pump_events() {
-    if (hung_up != 0) {
+    if (hung_up()) {
         begin_closing();
         return false;
     }
@@ -270,12 +262,12 @@ std::uint8_t* real_host::allocate(std::size_t bytes) { return new (std::nothrow)
 
 int real_host::open_file(const char* name) { return data_files_.open(name); }
 
-void real_host::seek_file(int descriptor, std::uint32_t position) { posix::seek_file(descriptor, position); }
+void real_host::seek_file(int descriptor, std::uint32_t position) { files::seek_file(descriptor, position); }
 
 std::size_t real_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
-    return posix::read_file(descriptor, destination, count);
+    return files::read_file(descriptor, destination, count);
 }
 
-void real_host::close_file(int descriptor) { posix::close_file(descriptor); }
+void real_host::close_file(int descriptor) { files::close_file(descriptor); }
 
 }  // namespace hw::sdl

@@ -9,7 +9,7 @@
 #include "frame_pacer.h"
 #include "host.h"
 #include "audio_output.h"
-#include "posix/data_lookup.h"
+#include "data_lookup.h"
 #include "options.h"
 #include "presenter.h"
 
@@ -72,7 +72,7 @@ private:
     presenter presenter_;
     audio_output audio_;
     options chosen_;
-    posix::data_lookup data_files_;
+    files::data_lookup data_files_;
     pacing pacing_{*this};
     frame_pacer pacer_{pacing_};
     // Once the window is closed the intro is told ESC is held and runs unpaced to its end.

@@ -84,7 +84,7 @@ std::vector<tap> taps(int source, int view, bool linear) {
         const std::int64_t edge = (from + 1) * view;
         t.from = static_cast<std::uint16_t>(from);
         // The part of the window pixel past the intro pixel's edge, when it reaches past it.
-        t.weight = right > edge ? static_cast<std::uint16_t>((right - edge) * 256 / source) : 0;
+        t.weight = right > edge ? static_cast<std::uint16_t>((right - edge) * 256 / source) : std::uint16_t{0};
     }
     return out;
 }

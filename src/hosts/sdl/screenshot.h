@@ -15,7 +15,7 @@ namespace hw::sdl {
 
 // The folder pictures go to: XDG_PICTURES_DIR as `xdg-user-dir PICTURES` reads it from
 // user-dirs.dirs (read here, no program started), when it is set and a folder; else ~/Pictures when
-// that is a folder; else the current folder (".").
+// that is a folder; else the current folder ("."). On Windows the user's Pictures folder, else ".".
 std::string pictures_folder();
 
 struct saved_picture {

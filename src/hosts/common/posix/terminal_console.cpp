@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "posix/terminal_console.h"
+#include "terminal_console.h"
 
 namespace hw {
 

@@ -1,21 +1,23 @@
 // Where the real program (and the capture tool) finds its data file: in the current folder, as the
-// original did; where there is none, in the installed data folder, then in the executable's own folder. The first found serves
-// the whole run, so every read of a run comes from the same file.
+// original did; where there is none, in the installed data folder, then in the executable's own
+// folder. The first found serves the whole run, so every read of a run comes from the same file. What
+// it asks of the file system is each system's own (data_places.h).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 
-namespace hw::posix {
+namespace hw::files {
 
 class data_lookup {
 public:
     // Opens a path for reading as the host does: a descriptor, or -1.
     using opener = std::function<int(const char*)>;
 
-    // `data_from_bin` is the installed data folder relative to the installed executable's folder;
-    // `executable_folder` is asked only when the current folder has no such file.
+    // `data_from_bin` is the installed data folder relative to the installed executable's folder
+    // (empty where the program is not installed so, as on Windows: only its own folder is looked
+    // into); `executable_folder` is asked only when the current folder has no such file.
     data_lookup(opener open_path, std::string data_from_bin, std::function<std::string()> executable_folder);
 
     // A descriptor open for reading, or -1. Only a name that is not there at all is looked for
@@ -32,7 +34,4 @@ private:
     std::map<std::string, std::string> found_;
 };
 
-// The folder of the running executable, or empty when the system cannot say.
-std::string running_executable_folder();
-
-}  // namespace hw::posix
+}  // namespace hw::files

@@ -1,4 +1,5 @@
-// The text console on the process's own standard input and output (POSIX terminals, pipes, files).
+// The text console on the process's own standard input and output (terminals and consoles, pipes,
+// files). Each system has its own: posix/terminal_console.cpp, windows/terminal_console.cpp.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 
 namespace hw {
 
-// Standard input and output of the process. A terminal is switched to unbuffered input without echo
+// Standard input and output of the process. A terminal (or a Windows console) is switched to unbuffered input without echo
 // for the object's lifetime; anything else (a pipe, a file, /dev/null) is read as it comes. For the
 // same lifetime an interrupt (Ctrl-C), a hang-up or SIGTERM ends the process at once: the terminal's
 // mode put back, a line break, exit status 128 + the signal (130, 129, 143). One console at a time.

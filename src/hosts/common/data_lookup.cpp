@@ -1,18 +1,10 @@
-#include "posix/data_lookup.h"
+#include "data_lookup.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
-namespace hw::posix {
+#include "data_places.h"
 
-namespace {
-
-// After a failed open: true when nothing is there at all (no such file or folder on the way).
-bool absent(const std::string& path) { return ::access(path.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR); }
-
-}  // namespace
+namespace hw::files {
 
 data_lookup::data_lookup(opener open_path, std::string data_from_bin, std::function<std::string()> executable_folder)
     : open_path_(std::move(open_path)), data_from_bin_(std::move(data_from_bin)),
@@ -25,10 +17,13 @@ int data_lookup::open(const char* name) {
         found_[name] = name;
         return here;
     }
-    if (name[0] == '/' || !absent(name)) return -1;
+    if (rooted(name) || !absent(name)) return -1;
     const std::string folder = executable_folder_();
     if (folder.empty()) return -1;
-    for (const std::string& path : {folder + "/" + data_from_bin_ + "/" + name, folder + "/" + name}) {
+    std::vector<std::string> places;
+    if (!data_from_bin_.empty()) places.push_back(folder + "/" + data_from_bin_ + "/" + name);
+    places.push_back(folder + "/" + name);
+    for (const std::string& path : places) {
         const int there = open_path_(path.c_str());
         if (there >= 0) {
             found_[name] = path;
@@ -44,14 +39,4 @@ std::string data_lookup::found_path(const std::string& name) const {
     return known == found_.end() ? std::string{} : known->second;
 }
 
-std::string running_executable_folder() {
-    std::vector<char> path(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-    const std::string exe(path.data(), static_cast<std::size_t>(n));
-    const auto slash = exe.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : exe.substr(0, slash);
-}
-
-}  // namespace hw::posix
+}  // namespace hw::files

@@ -1,0 +1,67 @@
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "process.h"
+
+namespace hw::sdl {
+
+namespace {
+
+// True when this process is the only one on its console: Windows made the console for it (a double
+// click in Explorer), no shell started it, and the window goes the moment the process ends. A
+// program started from cmd or PowerShell shares the shell's console.
+bool console_is_ours() {
+    DWORD processes[2];
+    return ::GetConsoleWindow() != nullptr && ::GetConsoleProcessList(processes, 2) == 1;
+}
+
+// On a console of its own the last lines would vanish with the window: they stay until a key is
+// pressed. The prompt goes to the console itself, never into a redirected standard output.
+void wait_for_a_key() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (!console_is_ours()) return;
+    const HANDLE output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (output != INVALID_HANDLE_VALUE && input != INVALID_HANDLE_VALUE) {
+        static constexpr wchar_t prompt[] = L"\r\nPress any key to close this window.";
+        DWORD written = 0;
+        ::WriteConsoleW(output, prompt, static_cast<DWORD>(std::size(prompt) - 1), &written, nullptr);
+        // Keys typed into the console while the intro ran are not an answer.
+        ::FlushConsoleInputBuffer(input);
+        for (;;) {
+            INPUT_RECORD record{};
+            DWORD read = 0;
+            if (::ReadConsoleInputW(input, &record, 1, &read) == 0 || read == 0) break;
+            if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0) break;
+        }
+    }
+    if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
+    if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
+}
+
+}  // namespace
+
+void prepare_process() {
+    // The end text and the messages are bytes, LF and CR where the intro put them: a text-mode
+    // stream would make every LF a CR LF.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    // main is the program's own (SDL_MAIN_HANDLED): a console program, not a windowed one.
+    SDL_SetMainReady();
+    std::atexit(&wait_for_a_key);
+}
+
+// A Windows session has one desktop; there is no display to name.
+std::string display_named() { return {}; }
+
+}  // namespace hw::sdl
