@@ -111,17 +111,23 @@ wait_exe() {
 mkdir -p "$work/elsewhere" "$work/alone"
 cp "$exe" "$work/alone/"
 
-case_whole_run() {
+# start_to_title FOLDER ANSWERS: the .exe started from FOLDER with the set-up's ANSWERS on stdin, its
+# window found and the title on screen; $opened is when the window was found.
+start_to_title() {
   run_binary=$exe
-  printf '1 2' >"$work/in"
-  run_exe "$folder" "$work/in"
+  printf '%s' "$2" >"$work/in"
+  run_exe "$1" "$work/in"
   local window
   window=$(DISPLAY=$DISPLAY timeout 30 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true)
   [ -n "$window" ] || { fail "no window"; return 1; }
-  local opened=$SECONDS
+  opened=$SECONDS
   # The title fades in for about a second and is then held for about eight.
   sleep 2.5
   shows $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
+}
+
+case_whole_run() {
+  start_to_title "$folder" '1 2' || return 1
   # Title, fades and slide-in take about 13.5 s from the window's opening; the first page then holds
   # for eight.
   sleep $((16 - (SECONDS - opened)))
@@ -160,15 +166,7 @@ shows() {
 
 # title_then_escape FOLDER: started from FOLDER without sound, the title on screen, then ESC.
 title_then_escape() {
-  run_binary=$exe
-  printf '0' >"$work/in"
-  run_exe "$1" "$work/in"
-  local window
-  window=$(DISPLAY=$DISPLAY timeout 30 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true)
-  [ -n "$window" ] || { fail "no window"; return 1; }
-  local opened=$SECONDS
-  sleep 2.5
-  shows $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
+  start_to_title "$1" 0 || return 1
   press_key "$DISPLAY" "$(intro_window_now)" Escape
   wait_exe 15 || return 1
   [ "$status" = 36 ] || { fail "exit status $status, not 36"; return 1; }
@@ -183,15 +181,7 @@ case_title_on_surface() { TARVELOX_PRESENTER=surface title_then_escape "$folder"
 
 case_picture_on_f12() {
   # F12 during the title writes one indexed 320x200 PNG into the user's Pictures folder.
-  run_binary=$exe
-  printf '0' >"$work/in"
-  run_exe "$folder" "$work/in"
-  local window
-  window=$(DISPLAY=$DISPLAY timeout 30 xdotool search --sync --onlyvisible --name '^tarvelox$' | head -n1 || true)
-  [ -n "$window" ] || { fail "no window"; return 1; }
-  local opened=$SECONDS
-  sleep 2.5
-  shows $((opened + 7)) screen "$data" || { fail "the title is not on screen as expected"; return 1; }
+  start_to_title "$folder" 0 || return 1
   tap_key "$DISPLAY" "$(intro_window_now)" F12
   sleep 1
   press_key "$DISPLAY" "$(intro_window_now)" Escape
