@@ -196,12 +196,11 @@ describe("the page around the canvas", () => {
     for (const [width, height] of [[1000, 500], [600, 900], [800, 600]]) {
       await page.setViewportSize({ width, height });
       const expected_w = Math.min(width, (height * 4) / 3);
-      // Sharp: enlarged by whole factors to at least the box, then smoothly down to it; the page
-      // sizes it anew once the window's resize reaches it.
-      const enlarged = (b) => b.width % 320 === 0 && b.height % 200 === 0 && b.width >= b.w && b.height >= b.h &&
-        b.width - 320 < b.w && b.height - 200 < b.h;
+      // Sharp: drawn at the box's own size in device pixels, shown unscaled; the page sizes it anew
+      // once the window's resize reaches it.
+      const own_size = (b) => b.width === Math.floor(b.w) && b.height === Math.floor(b.h) && Math.abs(b.w - expected_w) < 1;
       let box;
-      assert.ok(await wait_for(async () => enlarged(box = await box_of(page, "view")), 2), JSON.stringify(box));
+      assert.ok(await wait_for(async () => own_size(box = await box_of(page, "view")), 2), JSON.stringify(box));
       assert.ok(Math.abs(box.w - expected_w) < 1 && Math.abs(box.h - (expected_w * 3) / 4) < 1, JSON.stringify(box));
       assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 && Math.abs(box.y - (height - box.h) / 2) < 1, "not centred");
       assert.equal(box.rendering, "auto");
@@ -216,26 +215,44 @@ describe("the page around the canvas", () => {
     await page.close();
   });
 
-  test("the sharp picture is the frame enlarged by whole factors, pixel for pixel", async () => {
+  // At 960x720 an intro row is 3.6 device lines: a line inside one row shows it exactly, a line on
+  // the edge of two shows both in proportion to how much of it each covers (so every row covers 3.6
+  // lines, and an edge blends over one line at most); across, the factor is whole (3) and exact.
+  test("the sharp picture: every intro pixel the same size, edges blended over one device pixel", async () => {
     const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
     await page.goto(address + "?sound=none");
     const title = title_screen;
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
-    const wrong = await page.evaluate(() => {
+    const shot = await page.evaluate(() => {
       const shown = document.getElementById("view");
-      const big = shown.getContext("2d").getImageData(0, 0, shown.width, shown.height).data;
-      const small = document.getElementById("screen").getContext("2d").getImageData(0, 0, 320, 200).data;
-      const across = shown.width / 320, down = shown.height / 200;
-      let n = 0;
-      for (let y = 0; y < shown.height; ++y) {
-        for (let x = 0; x < shown.width; ++x) {
-          const a = 4 * (y * shown.width + x), b = 4 * (Math.floor(y / down) * 320 + Math.floor(x / across));
-          if (big[a] !== small[b] || big[a + 1] !== small[b + 1] || big[a + 2] !== small[b + 2]) ++n;
+      const r = shown.getBoundingClientRect();
+      const pixels = shown.getContext("2d").getImageData(0, 0, shown.width, shown.height).data;
+      let text = "";
+      for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+      return { width: shown.width, height: shown.height, css: [r.width, r.height], pixels: btoa(text) };
+    });
+    assert.deepEqual([shot.width, shot.height, ...shot.css], [960, 720, 960, 720]);
+    const big = Buffer.from(shot.pixels, "base64");
+    const wrong = { pure: 0, blended: 0 };
+    for (let y = 0; y < 720; ++y) {
+      // Line y spans intro rows [y * 200 / 720, (y + 1) * 200 / 720).
+      const top = (y * 200) / 720, bottom = ((y + 1) * 200) / 720;
+      const row = Math.floor(top);
+      // The part of the line below the row's lower edge: the next row's weight in it.
+      const past = Math.max(0, bottom - (row + 1)) / (bottom - top);
+      for (let x = 0; x < 960; ++x) {
+        const a = 4 * (y * 960 + x), first = 4 * (row * 320 + Math.floor(x / 3)), second = first + 4 * 320;
+        for (let c = 0; c < 3; ++c) {
+          if (past === 0) {
+            if (big[a + c] !== title[first + c]) ++wrong.pure;
+          } else if (Math.abs(big[a + c] - (title[first + c] * (1 - past) + title[second + c] * past)) >= 2) {
+            // (The blend's weight and its result in whole 256ths: off by less than two at most.)
+            ++wrong.blended;
+          }
         }
       }
-      return { n, across, down };
-    });
-    assert.deepEqual(wrong, { n: 0, across: 3, down: 4 });
+    }
+    assert.deepEqual(wrong, { pure: 0, blended: 0 });
     await page.close();
   });
 

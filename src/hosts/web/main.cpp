@@ -30,6 +30,9 @@ EMSCRIPTEN_KEEPALIVE void web_pause(int paused) {
     }
 }
 
+// The page's canvas has another size: the picture on it is drawn anew at that size.
+EMSCRIPTEN_KEEPALIVE void web_redraw() { host.redraw(); }
+
 // The picture on the canvas for "Save picture": 64000 indexes, then the DAC's 768 components.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_shown_picture() { return host.shown_picture(); }
 

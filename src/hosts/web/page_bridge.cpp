@@ -9,7 +9,11 @@ namespace {
 // clang-format off
 EM_JS(void, page_show_graphics, (), { tarvelox_page.show_graphics(); });
 EM_JS(void, page_show_text, (), { tarvelox_page.show_text(); });
-EM_JS(void, page_put_frame, (const std::uint8_t* rgba), { tarvelox_page.put_frame(HEAPU8.subarray(rgba, rgba + 256000)); });
+EM_JS(void, page_put_frame, (const std::uint8_t* rgba, const std::uint8_t* view, int width, int height, int first, int end), {
+    tarvelox_page.put_frame(HEAPU8.subarray(rgba, rgba + 256000),
+                            view === 0 ? null : HEAPU8.subarray(view, view + 4 * width * height), width, height, first, end);
+});
+EM_JS(int, page_view_size, (), { return tarvelox_page.view_size(); });
 EM_JS(void, page_write_text, (const char* bytes, std::size_t count), { tarvelox_page.write_text(HEAPU8.subarray(bytes, bytes + count)); });
 EM_JS(void, page_give_scripts, (const std::uint8_t* page, std::size_t page_size, const std::uint8_t* secret, std::size_t secret_size), {
     tarvelox_page.give_scripts(HEAPU8.slice(page, page + page_size), HEAPU8.slice(secret, secret + secret_size));
@@ -52,7 +56,16 @@ namespace hw::web {
 
 void show_graphics_screen() { page_show_graphics(); }
 void show_text_screen() { page_show_text(); }
-void put_frame(const std::uint8_t* rgba) { page_put_frame(rgba); }
+void put_frame(const std::uint8_t* rgba, const std::uint8_t* view, int view_width, int view_height, int first_line,
+               int end_line) {
+    page_put_frame(rgba, view, view_width, view_height, first_line, end_line);
+}
+void view_size(int& width, int& height) {
+    // Width and height in one number, 16 bits each.
+    const int packed = page_view_size();
+    width = packed >> 16 & 0xffff;
+    height = packed & 0xffff;
+}
 void write_text(const char* bytes, std::size_t count) { page_write_text(bytes, count); }
 void give_scripts(std::span<const std::uint8_t> page_script, std::span<const std::uint8_t> secret_script) {
     page_give_scripts(page_script.data(), page_script.size(), secret_script.data(), secret_script.size());

@@ -14,8 +14,13 @@ namespace hw::web {
 // Shows the 320x200 canvas (mode 0x13) or the text screen (mode 3, cleared).
 void show_graphics_screen();
 void show_text_screen();
-// Puts a 320x200 RGBA picture on the canvas.
-void put_frame(const std::uint8_t* rgba);
+// Puts a 320x200 RGBA picture on the page: `rgba` the frame itself; `view`, where the page asked for
+// the picture at its canvas's size (view_size), view_width x view_height RGBA, of which device lines
+// [first_line, end_line) are new.
+void put_frame(const std::uint8_t* rgba, const std::uint8_t* view, int view_width, int view_height, int first_line,
+               int end_line);
+// The size in device pixels the page shows the sharp picture at; 0 x 0 when it scales the frame itself.
+void view_size(int& width, int& height);
 // Appends console output to the text screen.
 void write_text(const char* bytes, std::size_t count);
 // The live region's words: the built-in scripts once a run, then what of them is in view: the page

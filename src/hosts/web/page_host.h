@@ -14,6 +14,7 @@
 #include "host.h"
 #include "memory_files.h"
 #include "page_audio.h"
+#include "page_scaler.h"
 #include "layout.h"
 
 namespace hw::web {
@@ -29,6 +30,8 @@ public:
     // The picture on the canvas, for "Save picture": its 64000 indexes, then the DAC's 768 6-bit
     // components as they were when it was shown.
     const std::uint8_t* shown_picture() const { return shown_picture_.data(); }
+    // The picture on the page drawn anew, as the page's canvas has another size now.
+    void redraw();
     // Called at every frame boundary, after the frame is shown.
     void watch_frames(void (*watcher)()) { watcher_ = watcher; }
 
@@ -45,6 +48,8 @@ public:
 
 private:
     bool present_if_changed();
+    // The shown picture's intro rows [first_row, end_row) to the page.
+    void draw(int first_row, int end_row);
 
     page_audio audio_;
     void (*watcher_)() = nullptr;
@@ -63,6 +68,9 @@ private:
     frame_pacer pacer_{pacing_, 4};
     std::uint64_t shown_screen_ = ~0ull;
     std::uint64_t shown_dac_ = ~0ull;
+    bool shown_any_ = false;
+    colour_table colours_{};
+    page_scaler scaler_;
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * layout::screen_bytes);
     std::vector<std::uint8_t> shown_picture_ = std::vector<std::uint8_t>(layout::screen_bytes + layout::palette_bytes);
 };

@@ -245,6 +245,9 @@ function show(screen) {
 if (["sharp", "exact", "integer"].includes(query.get("scale"))) status.scale = query.get("scale");
 let crt = null;
 let crt_refused = false;
+// The sharp picture's size in device pixels, which the host draws it at; 0 x 0 where this page
+// scales the 320x200 frame itself (exact, integer, the CRT look, a box smaller than the frame).
+let view_device = { width: 0, height: 0 };
 
 // The largest whole factors that fit, each pixel as near 6/5 as tall as wide as they allow.
 function whole_factors(width, height) {
@@ -275,14 +278,17 @@ function place_picture() {
   const [area_w, area_h] = picture_area();
   const box_w = Math.min(area_w, (area_h * 4) / 3);
   const box_h = (box_w * 3) / 4;
+  view_device = { width: 0, height: 0 };
   if (with_crt) {
     crt_canvas.width = Math.round(box_w * ratio);
     crt_canvas.height = Math.round(box_h * ratio);
-  } else if (status.scale === "sharp") {
-    // Every intro pixel the same size: enlarged by whole factors to at least the box's device
-    // pixels, which the browser's smooth scaling then brings down to the box.
-    view.width = 320 * Math.ceil((box_w * ratio) / 320);
-    view.height = 200 * Math.ceil((box_h * ratio) / 200);
+  } else if (status.scale === "sharp" && box_w * ratio >= 320 && box_h * ratio >= 200) {
+    // Every intro pixel the same size, its edges blended over one device pixel at most: the host
+    // draws it at the canvas's own size in device pixels, which the browser then shows unscaled
+    // (scaling a canvas is what costs a browser that composites without a GPU most).
+    view_device = { width: Math.floor(box_w * ratio), height: Math.floor(box_h * ratio) };
+    view.width = view_device.width;
+    view.height = view_device.height;
   } else {
     view.width = 320;
     view.height = 200;
@@ -292,6 +298,9 @@ function place_picture() {
     const [across, down] = whole_factors(Math.floor(area_w * ratio), Math.floor(area_h * ratio));
     view.style.width = `${(320 * across) / ratio}px`;
     view.style.height = `${(200 * down) / ratio}px`;
+  } else if (view_device.width > 0) {
+    view.style.width = `${view_device.width / ratio}px`;
+    view.style.height = `${view_device.height / ratio}px`;
   } else {
     view.style.width = "";
     view.style.height = "";
@@ -299,10 +308,15 @@ function place_picture() {
   draw_picture();
 }
 
+// Where the host draws the picture at the canvas's size: it does so anew.
 function draw_picture() {
   if (status.screen !== "graphics") return;
   if (status.look === "crt" && crt !== null) {
     crt.draw(canvas);
+    return;
+  }
+  if (view_device.width > 0) {
+    if (intro !== null) intro._web_redraw();
     return;
   }
   view2d.imageSmoothingEnabled = false;
@@ -727,10 +741,16 @@ globalThis.tarvelox_page = {
     speak([], true);
     show("text");
   },
-  put_frame(rgba) {
+  put_frame(rgba, shown, width, height, first, end) {
     const picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 320, 200);
     context2d.putImageData(picture, 0, 0);
-    draw_picture();
+    if (shown !== null && width === view.width && height === view.height && !(status.look === "crt" && crt !== null)) {
+      // Only the lines that changed.
+      const sharp = new ImageData(new Uint8ClampedArray(shown.buffer, shown.byteOffset, shown.length), width, height);
+      view2d.putImageData(sharp, 0, 0, 0, first, width, end - first);
+    } else {
+      draw_picture();
+    }
     ++status.frames_presented;
     if (status.first_frame_ms === null) {
       status.first_frame_ms = performance.now();
@@ -743,6 +763,9 @@ globalThis.tarvelox_page = {
     said = { page_end: 0, secret: false, lines: 0 };
   },
   show_words,
+  view_size() {
+    return (view_device.width << 16) | view_device.height;
+  },
   sleep_until(ms, frame) {
     status.frame = frame;
     status.frame_ms = ms;
