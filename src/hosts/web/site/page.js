@@ -5,7 +5,7 @@
 // all of it through `tarvelox_page`.
 import { address_answers } from "./address.js";
 import { browser_shortcut, controller_byte, held_keys, host_keys } from "./keys.js";
-import { instantiate_player, load_module } from "./music_player.js";
+import { instantiate_player, load_module, warm_up } from "./music_player.js";
 import create_intro from "./tarvelox.js";
 
 const data_file_name = "tarvelox.dat";
@@ -564,13 +564,24 @@ function worklet_call(node, message) {
   });
 }
 
+// The player that judges the module's bytes without sound output, set up (warm_up) once it is made.
+let judge = null;
+function make_judge() {
+  judge = (async () => {
+    const player = await instantiate_player(await music_compile);
+    warm_up(player);
+    return player;
+  })();
+  return judge;
+}
+
 // The module's bytes to the worklet's player; without sound output, to a player here that only
 // judges them. True when they hold a module; else libopenmpt's word on them goes to the console.
 async function load_music(bytes) {
   let answer;
   try {
     answer = audio_node !== null ? await worklet_call(audio_node, { load: bytes })
-                                 : load_module(await instantiate_player(await music_compile), bytes);
+                                 : load_module(await (judge ?? make_judge()), bytes);
   } catch (error) {
     answer = { loaded: false, log: `the music's player cannot start: ${error.message || error}` };
   }
@@ -828,6 +839,9 @@ const intro_made = create_intro({
   if (answer !== null && answer.sound === true && answer.rate > 0) {
     early_audio = { rate: answer.rate, made: make_audio(answer.rate) };
     early_audio.made.catch(() => {});
+  } else if (answer !== null && answer.sound === false) {
+    // Without sound the page's own player judges the module: made and set up while the intro loads.
+    make_judge().catch(() => {});
   }
 }
 

@@ -4,7 +4,7 @@
 // release; nothing crosses threads while the music plays. While it is stopped it plays silence. While
 // the run is paused it plays silence too and keeps its place, so the music goes on from the sample it
 // stopped at.
-import { instantiate_player, load_module } from "./music_player.js";
+import { instantiate_player, load_module, warm_up } from "./music_player.js";
 
 // Frames rendered at a time: larger blocks cost fewer calls into the player; the block is rendered
 // within one render quantum's time, well before the output needs it.
@@ -27,6 +27,8 @@ class music_player extends AudioWorkletProcessor {
       try {
         this.player = await instantiate_player(m.player);
         this.port.postMessage({ ready: true });
+        // The module's bytes, which come next, wait for this here.
+        warm_up(this.player);
       } catch (error) {
         this.port.postMessage({ ready: false, error: String(error.message || error) });
       }
