@@ -2,10 +2,10 @@
 // raw and compressed, the time from page load to the first frame, frames per second over a whole
 // page cycle against the 70.086 Hz of mode 0x13 (and how far the page drifted from its clock), and
 // the browser's CPU share over that cycle, every one of its processes counted, once with the music
-// and once without sound, with where that time went: by process and by the renderer's threads.
+// and once without sound, with where that time went: by process and by each process's threads.
 // Given several sites (a build before a change and one after), it measures them in turn in one run
 // and sets their figures side by side. Prints figures; judges nothing.
-//   node bench/web/web_bench.mjs SITE_DIR [NAME=SITE_DIR ...]
+//   [TARVELOX_BENCH_ROUNDS=N] node bench/web/web_bench.mjs SITE_DIR [NAME=SITE_DIR ...]
 import { readFile, readdir } from "node:fs/promises";
 import { basename, join, resolve } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
@@ -86,7 +86,7 @@ async function process_tree(root) {
   return tree;
 }
 
-// Ticks between two snapshots, by process kind and by renderer thread name.
+// Ticks between two snapshots, by process kind and by thread name within each kind.
 function tree_delta(before, after) {
   let total = 0;
   const kinds = new Map();
@@ -96,11 +96,10 @@ function tree_delta(before, after) {
     const ticks = p.ticks - (was?.ticks ?? 0);
     total += ticks;
     kinds.set(p.kind, (kinds.get(p.kind) ?? 0) + ticks);
-    if (p.kind !== "renderer") continue;
     for (const [tid, t] of p.threads) {
       const d = t.ticks - (was?.threads.get(tid)?.ticks ?? 0);
       // Thread names end in a running number (ThreadPoolForeg, Compositor): one line per name.
-      const name = t.name.replace(/\d+$/, "");
+      const name = `${p.kind}: ${t.name.replace(/\d+$/, "")}`;
       threads.set(name, (threads.get(name) ?? 0) + d);
     }
   }
@@ -142,7 +141,7 @@ async function page_cycle(site, query) {
       if (now.frames_presented === previous.frames_presented) {
         const d = tree_delta(previous.tree, now.tree);
         still_ticks += d.total;
-        for (const [k, t] of [...d.kinds, ...[...d.threads].map(([n, t]) => [`  renderer ${n}`, t])]) {
+        for (const [k, t] of [...d.kinds, ...[...d.threads].map(([n, t]) => [`  ${n}`, t])]) {
           still_kinds.set(k, (still_kinds.get(k) ?? 0) + t);
         }
         still_wall += now.wall - previous.wall;
@@ -180,11 +179,11 @@ function print_cycle(name, label, c) {
   console.log(`  frames presented            ${c.presented_fps.toFixed(2)} per second (only changed pictures are drawn)`);
   console.log(`  browser, all processes      ${c.cpu.toFixed(2)} % of one core`);
   for (const [kind, s] of c.kinds) console.log(`    ${kind.padEnd(26)} ${s.toFixed(2)} %`);
-  console.log(`    the renderer's threads:`);
-  for (const [thread, s] of c.threads) console.log(`      ${thread.padEnd(24)} ${s.toFixed(2)} %`);
+  console.log(`    by thread:`);
+  for (const [thread, s] of c.threads.filter(([, v]) => v >= 0.01)) console.log(`      ${thread.padEnd(36)} ${s.toFixed(2)} %`);
   if (c.still_cpu !== null) {
     console.log(`  ... in its still seconds    ${c.still_cpu.toFixed(2)} % of one core (${c.still_s.toFixed(0)} s with no frame drawn)`);
-    for (const [kind, s] of c.still_kinds) console.log(`    ${kind.padEnd(26)} ${s.toFixed(2)} %`);
+    for (const [kind, s] of c.still_kinds.filter(([, v]) => v >= 0.01)) console.log(`    ${kind.padEnd(38)} ${s.toFixed(2)} %`);
   }
 }
 
@@ -205,46 +204,66 @@ async function main() {
     console.log(`  ${"all".padEnd(20)} ${kib(s.sizes.raw).padStart(11)} ${kib(s.sizes.gzip).padStart(11)} ${kib(s.sizes.brotli).padStart(11)}`);
   }
 
-  const browser = await launch_browser();
-  try {
-    for (const s of sites) {
-      const { server, address } = await serve(s.dir, 0);
-      try {
-        s.first = await first_frames(browser, address + "?sound=on&rate=44100");
-      } finally {
-        server.close();
-      }
-      console.log(`${s.name}: page load to first frame median ${s.first.median.toFixed(0)} ms ` +
-        `(of ${first_frame_loads} loads: ${s.first.all.map((t) => t.toFixed(0)).join(", ")} ms)`);
-    }
-  } finally {
-    await browser.close();
-  }
-
-  // TARVELOX_BENCH_RUNS=none (or music) measures one of the two page cycles only.
+  // TARVELOX_BENCH_ROUNDS=N measures every site N times, the sites in turn in each round, so that
+  // a busy machine's spells fall on all of them alike; the figures are the rounds' medians, with
+  // their spread. TARVELOX_BENCH_RUNS=none (or music) measures one of the two page cycles only.
+  const rounds = Math.max(1, Number(process.env.TARVELOX_BENCH_ROUNDS ?? 1));
   const wanted = process.env.TARVELOX_BENCH_RUNS ?? "music,none";
   const runs = [["music", "with music at 44100 Hz", "?sound=on&rate=44100"], ["none", "without sound", "?sound=none"]];
-  for (const [key, label, query] of runs.filter(([key]) => wanted.split(",").includes(key))) {
-    for (const s of sites) {
-      s[key] = await page_cycle(s.dir, query);
-      print_cycle(s.name, label, s[key]);
+  for (const s of sites) s.rounds = { first: [], music: [], none: [] };
+  for (let round = 1; round <= rounds; ++round) {
+    const tag = (s) => (rounds > 1 ? `${s.name} (round ${round})` : s.name);
+    const browser = await launch_browser();
+    try {
+      for (const s of sites) {
+        const { server, address } = await serve(s.dir, 0);
+        let first;
+        try {
+          first = await first_frames(browser, address + "?sound=on&rate=44100");
+        } finally {
+          server.close();
+        }
+        s.rounds.first.push(first.median);
+        console.log(`${tag(s)}: page load to first frame median ${first.median.toFixed(0)} ms ` +
+          `(of ${first_frame_loads} loads: ${first.all.map((t) => t.toFixed(0)).join(", ")} ms)`);
+      }
+    } finally {
+      await browser.close();
+    }
+    for (const [key, label, query] of runs.filter(([key]) => wanted.split(",").includes(key))) {
+      for (const s of sites) {
+        const cycle = await page_cycle(s.dir, query);
+        s.rounds[key].push(cycle.cpu);
+        print_cycle(tag(s), label, cycle);
+      }
     }
   }
+  const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+  for (const s of sites) {
+    s.first = s.rounds.first.length > 0 ? { median: median(s.rounds.first) } : undefined;
+    for (const key of ["music", "none"]) if (s.rounds[key].length > 0) s[key] = { cpu: median(s.rounds[key]) };
+  }
+  const spread = (s, key) => {
+    const v = s.rounds[key];
+    return v.length > 1 ? ` ${Math.min(...v).toFixed(key === "first" ? 0 : 1)}-${Math.max(...v).toFixed(key === "first" ? 0 : 1)}` : "";
+  };
 
   const rows = [
-    ["site, gzip -9", "gzip", (s) => s.sizes.gzip, kib],
-    ["site, brotli -q 11", null, (s) => s.sizes.brotli, kib],
-    ["first frame after load", "first_frame", (s) => s.first.median, (v) => `${v.toFixed(0)} ms`],
-    ["CPU, page cycle, music", "music", (s) => s.music?.cpu, (v) => `${v.toFixed(2)} %`],
-    ["CPU, page cycle, no sound", "none", (s) => s.none?.cpu, (v) => `${v.toFixed(2)} %`],
+    ["site, gzip -9", "gzip", (s) => s.sizes.gzip, kib, null],
+    ["site, brotli -q 11", null, (s) => s.sizes.brotli, kib, null],
+    ["first frame after load", "first_frame", (s) => s.first?.median, (v) => `${v.toFixed(0)} ms`, "first"],
+    ["CPU, page cycle, music", "music", (s) => s.music?.cpu, (v) => `${v.toFixed(2)} %`, "music"],
+    ["CPU, page cycle, no sound", "none", (s) => s.none?.cpu, (v) => `${v.toFixed(2)} %`, "none"],
   ].filter(([, , value]) => sites.every((s) => value(s) !== undefined));
+  const width = rounds > 1 ? 28 : 16;
   console.log("");
-  console.log(`${"figure".padEnd(28)} ${"goal".padEnd(12)} ${sites.map((s) => s.name.padStart(16)).join(" ")}`);
-  for (const [label, goal, value, format] of rows) {
+  if (rounds > 1) console.log(`(${rounds} rounds: each figure the rounds' median, then their lowest-highest)`);
+  console.log(`${"figure".padEnd(28)} ${"goal".padEnd(12)} ${sites.map((s) => s.name.padStart(width)).join(" ")}`);
+  for (const [label, goal, value, format, key] of rows) {
     const cells = sites.map((s) => {
       const v = value(s);
       const mark = goal === null ? " " : goals[goal].met(v) ? " " : "!";
-      return `${format(v)}${mark}`.padStart(16);
+      return `${format(v)}${mark}${key === null ? "" : spread(s, key)}`.padStart(width);
     });
     console.log(`${label.padEnd(28)} ${(goal === null ? "(say it)" : goals[goal].text).padEnd(12)} ${cells.join(" ")}`);
   }
