@@ -13,6 +13,10 @@ import { join, resolve } from "node:path";
 import { serve } from "../../scripts/serve-web.mjs";
 import { canvas_pixels, launch_browser, page_status, wait_for } from "./browser.mjs";
 import { expand, intro_screens, same } from "./screens.mjs";
+import { layout } from "./layout.mjs";
+
+// The intro's screen, from src/layout/layout.h.
+const W = layout.screen_width, H = layout.screen_height;
 
 const site = resolve(process.argv[2] ?? "build-web/site");
 const data = new Uint8Array(await readFile(join(site, "tarvelox.dat")));
@@ -235,13 +239,13 @@ describe("the page around the canvas", () => {
     const big = Buffer.from(shot.pixels, "base64");
     const wrong = { pure: 0, blended: 0 };
     for (let y = 0; y < 720; ++y) {
-      // Line y spans intro rows [y * 200 / 720, (y + 1) * 200 / 720).
-      const top = (y * 200) / 720, bottom = ((y + 1) * 200) / 720;
+      // Line y spans intro rows [y * H / 720, (y + 1) * H / 720).
+      const top = (y * H) / 720, bottom = ((y + 1) * H) / 720;
       const row = Math.floor(top);
       // The part of the line below the row's lower edge: the next row's weight in it.
       const past = Math.max(0, bottom - (row + 1)) / (bottom - top);
       for (let x = 0; x < 960; ++x) {
-        const a = 4 * (y * 960 + x), first = 4 * (row * 320 + Math.floor(x / 3)), second = first + 4 * 320;
+        const a = 4 * (y * 960 + x), first = 4 * (row * W + Math.floor(x / 3)), second = first + 4 * W;
         for (let c = 0; c < 3; ++c) {
           if (past === 0) {
             if (big[a + c] !== title[first + c]) ++wrong.pure;
@@ -262,7 +266,7 @@ describe("the page around the canvas", () => {
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     let box = await box_of(page, "view");
     assert.equal(box.rendering, "pixelated");
-    assert.ok(box.width === 320 && box.height === 200 && Math.abs(box.w - 666.67) < 1 && box.h === 500, JSON.stringify(box));
+    assert.ok(box.width === W && box.height === H && Math.abs(box.w - 666.67) < 1 && box.h === 500, JSON.stringify(box));
     await page.goto(address + "?sound=none&scale=integer");
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     box = await box_of(page, "view");
@@ -282,15 +286,15 @@ describe("the page around the canvas", () => {
     await page.keyboard.press("F9");
     assert.ok(await wait_for(async () => (await page_status(page)).look === "crt", 3), "F9 did not turn it on");
     assert.equal((await box_of(page, "view")).hidden, true);
-    const shot = await page.evaluate(() => {
+    const shot = await page.evaluate((W) => {
       const shown = document.getElementById("crt");
       const gl = shown.getContext("webgl");
       const rgba = new Uint8Array(4 * shown.width * shown.height);
       gl.readPixels(0, 0, shown.width, shown.height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
       // The brightness down every third intro column's centre, top first (GL's rows go up).
       const columns = [];
-      for (let x = 2; x < 318; x += 3) {
-        const sx = Math.floor(((x + 0.5) * shown.width) / 320);
+      for (let x = 2; x < W - 2; x += 3) {
+        const sx = Math.floor(((x + 0.5) * shown.width) / W);
         const levels = [];
         for (let y = shown.height - 1; y >= 0; --y) {
           const i = 4 * (y * shown.width + sx);
@@ -299,17 +303,17 @@ describe("the page around the canvas", () => {
         columns.push(levels);
       }
       return { columns, height: shown.height };
-    });
+    }, W);
     assert.equal(shot.height, 1200);
     // Down each flat area of the title (an index the same for six rows or more), away from its ends.
     let rows = 0, peaks = 0;
     shot.columns.forEach((levels, k) => {
       const x = 2 + 3 * k;
-      for (let y = 0; y < 200;) {
+      for (let y = 0; y < H;) {
         let end = y + 1;
-        while (end < 200 && title_picture[end * 320 + x] === title_picture[y * 320 + x]) ++end;
-        const c = 3 * title_picture[y * 320 + x];
-        if (end - y >= 6 && title_picture[y * 320 + x] < 80 && title_palette[c] + title_palette[c + 1] + title_palette[c + 2] > 30) {
+        while (end < H && title_picture[end * W + x] === title_picture[y * W + x]) ++end;
+        const c = 3 * title_picture[y * W + x];
+        if (end - y >= 6 && title_picture[y * W + x] < 80 && title_palette[c] + title_palette[c + 1] + title_palette[c + 2] > 30) {
           for (let line = (y + 1) * 6 + 1; line + 1 < (end - 1) * 6; ++line) {
             if (levels[line] > levels[line - 1] && levels[line] >= levels[line + 1]) ++peaks;
           }
@@ -384,15 +388,15 @@ describe("pause and the picture saved", () => {
       at += 12 + length;
     }
     const header = new DataView(chunks.IHDR[0].buffer, chunks.IHDR[0].byteOffset);
-    assert.deepEqual([header.getUint32(0), header.getUint32(4), chunks.IHDR[0][8], chunks.IHDR[0][9]], [320, 200, 8, 3]);
+    assert.deepEqual([header.getUint32(0), header.getUint32(4), chunks.IHDR[0][8], chunks.IHDR[0][9]], [W, H, 8, 3]);
     const palette = chunks.PLTE[0];
-    assert.equal(palette.length, 768);
+    assert.equal(palette.length, layout.palette_bytes);
     for (let i = 0; i < 80 * 3; ++i) assert.equal(palette[i], expand(title_palette[i]), `palette byte ${i}`);
     const rows = inflateSync(Buffer.concat(chunks.IDAT));
-    assert.equal(rows.length, 200 * 321);
-    for (let y = 0; y < 200; ++y) {
-      assert.equal(rows[321 * y], 0);
-      assert.ok(same(rows.subarray(321 * y + 1, 321 * y + 321), title_picture.subarray(320 * y, 320 * y + 320)), `row ${y}`);
+    assert.equal(rows.length, H * (W + 1));
+    for (let y = 0; y < H; ++y) {
+      assert.equal(rows[(W + 1) * y], 0);
+      assert.ok(same(rows.subarray((W + 1) * y + 1, (W + 1) * y + (W + 1)), title_picture.subarray(W * y, W * y + W)), `row ${y}`);
     }
     await page.close();
   });
