@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <tuple>
 
+#include <png.h>
 #include <unistd.h>
 
 #include "built_assets.h"
@@ -77,19 +79,71 @@ TEST(icons, the_smallest_averages_what_each_pixel_covers) {
         EXPECT_NEAR(sum_small[k] / (size * size), sum_square[k] / (icon_side * icon_side), 0.5) << "channel " << k;
 }
 
-TEST(icons, are_written_as_an_icon_theme_lays_them_out) {
+// A PNG file's pixels as 8-bit RGB, whatever its colour type, through libpng's own reader.
+std::vector<std::uint8_t> decoded_rgb(const std::filesystem::path& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return rgb;
+}
+
+TEST(icons, are_written_as_an_icon_theme_lays_them_out_each_holding_the_icon_at_its_size) {
     const auto dir = std::filesystem::temp_directory_path() / ("tarvelox-icons-" + std::to_string(::getpid()));
     write_icons(icon(), dir.string());
     for (const int size : icon_sizes) {
         const auto path = dir / (std::to_string(size) + "x" + std::to_string(size)) / "apps" / "tarvelox.png";
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path;
-        unsigned char head[24] = {};
+        unsigned char head[26] = {};
         in.read(reinterpret_cast<char*>(head), sizeof head);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG") << path;
-        // IHDR: width and height, big-endian, right after the chunk's length and name.
+        // IHDR: width and height, big-endian, right after the chunk's length and name; then the bit
+        // depth and the colour type.
         EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], size) << path;
         EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], size) << path;
+        // The drawn square's own sizes have its colours only, and go through a palette (the page's
+        // download, the package); the averaged one has too many for one.
+        if (size % icon_side == 0) {
+            EXPECT_EQ(head[25], PNG_COLOR_TYPE_PALETTE) << path;
+        }
+        int width = 0, height = 0;
+        const auto rgb = decoded_rgb(path, width, height);
+        ASSERT_EQ(width, size) << path;
+        ASSERT_EQ(height, size) << path;
+        EXPECT_TRUE(rgb == icon_rgb(icon(), size)) << path << ": other pixels than the icon's";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(icons, a_picture_of_more_than_256_colours_stays_rgb_and_one_of_fewer_keeps_each_pixel) {
+    // 257 colours, then 256: RGB, then a palette, both exact.
+    constexpr int side = 17;
+    const auto picture = [&](int colours) {
+        std::vector<std::uint8_t> rgb;
+        for (int i = 0; i < side * side; ++i) {
+            const int c = std::min(i, colours - 1);
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c / 2),
+                                   static_cast<std::uint8_t>(c * 7)});
+        }
+        return rgb;
+    };
+    const std::vector<std::uint8_t> many = picture(257), fewer = picture(256);
+    const auto dir = std::filesystem::temp_directory_path() / ("tarvelox-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const auto& [name, rgb, type] : {std::tuple{"many.png", many, PNG_COLOR_TYPE_RGB},
+                                          std::tuple{"fewer.png", fewer, PNG_COLOR_TYPE_PALETTE}}) {
+        const auto bytes = smallest_png_bytes(side, side, rgb);
+        ASSERT_GT(bytes.size(), 25u);
+        EXPECT_EQ(bytes[25], type) << name;
+        write_file((dir / name).string(), bytes);
+        int width = 0, height = 0;
+        EXPECT_TRUE(decoded_rgb(dir / name, width, height) == rgb) << name;
+        EXPECT_EQ(width, side);
     }
     std::filesystem::remove_all(dir);
 }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
-#include "build_error.h"
 #include "preview_png.h"
 
 namespace build_data {
@@ -40,7 +38,8 @@ void write_icons(const picture& icon, const std::string& dir) {
     for (const int size : icon_sizes) {
         const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::filesystem::create_directories(folder);
-        write_png(folder + "/tarvelox.png", size, size, icon_rgb(icon, size));
+        // Whole multiples of the drawn square have its colours only: a palette image, a third the bytes.
+        write_file(folder + "/tarvelox.png", smallest_png_bytes(size, size, icon_rgb(icon, size)));
     }
 }
 
@@ -72,9 +71,7 @@ void write_windows_icon(const picture& icon, const std::string& path) {
         offset += images[i].size();
     }
     for (const auto& image : images) file.insert(file.end(), image.begin(), image.end());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out) throw build_error(path + ": cannot write");
+    write_file(path, file);
 }
 
 }  // namespace build_data

@@ -9,10 +9,16 @@
 
 namespace build_data {
 
+// The bytes as the file's whole content.
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
 // 8-bit RGB rows, top to bottom. Deterministic: no time stamp or text chunks.
 void write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
 // The same PNG file's bytes, in memory.
 std::vector<std::uint8_t> png_bytes(int width, int height, const std::vector<std::uint8_t>& rgb);
+// The same picture in the fewest bytes: through a palette of its colours (in the order they first
+// appear) where it has no more than 256, else as RGB; compressed as tightly as zlib can.
+std::vector<std::uint8_t> smallest_png_bytes(int width, int height, const std::vector<std::uint8_t>& rgb);
 
 // A screen image through a palette, each 6-bit component expanded as the display does (v << 2 | v >> 4).
 std::vector<std::uint8_t> to_rgb(const image& img, const palette& pal, int scale, int rows);
