@@ -170,7 +170,7 @@ describe("offline", () => {
     const second = join(await mkdtemp(join(tmpdir(), "tarvelox-second-")), "site");
     closing.push(() => rm(dirname(second), { recursive: true, force: true }));
     await promisify(execFile)("cp", ["-r", first.dir, second]);
-    await appendFile(join(second, "page.js"), "globalThis.tarvelox_second_build = true;\n");
+    await appendFile(join(second, "page.js"), "globalThis.tarvelox_second_build=true;\n");
     await promisify(execFile)(process.execPath, [join(web_source, "stamp_site.mjs"), join(web_source, "site"), second]);
     const build_b = (await readFile(join(second, "index.html"), "utf8")).match(/tarvelox-build" content="(\w+)"/)[1];
     assert.notEqual(build_b, build_a);
@@ -182,7 +182,7 @@ describe("offline", () => {
     assert.ok(await wait_for(async () => JSON.stringify(await caches_now()) === JSON.stringify([`tarvelox-${build_b}`]), 20),
       `the copy was not replaced: ${await caches_now()}`);
     const kept_page = await page.evaluate(async (name) => (await (await caches.open(name)).match("page.js")).text(), `tarvelox-${build_b}`);
-    assert.ok(kept_page.endsWith("globalThis.tarvelox_second_build = true;\n"), "the new copy holds another build's page.js");
+    assert.ok(kept_page.endsWith("globalThis.tarvelox_second_build=true;\n"), "the new copy holds another build's page.js");
     await page.reload();
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 20), "no run on the third visit");
     assert.equal((await page_status(page)).build, build_b);

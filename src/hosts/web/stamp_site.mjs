@@ -3,11 +3,12 @@
 // read it: index.html and sw.js from their templates, with the build's name, the list of the site's
 // files (which the service worker keeps) and the sizes of the two files the progress bar counts.
 // Any change to any file of the site gives a new name, so a new build replaces the offline copy.
-// The page's own scripts and styles are served without their comments, which are for its readers
-// here, not for every visitor's download.
+// The page's own scripts, styles, shaders and manifest are served compacted: without their comments,
+// which are for their readers here, and without the spaces that only lay the text out.
 //   node stamp_site.mjs <template dir> <site dir>
 import { createHash } from "node:crypto";
 import { readFile, readdir, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { join } from "node:path";
 
 const [templates, site] = process.argv.slice(2);
@@ -17,19 +18,65 @@ if (templates === undefined || site === undefined) {
 }
 const stamped = ["index.html", "sw.js"];
 
-// Whole comment lines of a script ("//" first on the line), comments of a style sheet or a page.
-function without_comments(name, text) {
-  if (name.endsWith(".js") || name.endsWith(".mjs")) return text.replace(/^[ \t]*\/\/.*\n/gm, "");
-  if (name.endsWith(".html")) {
-    return text.replace(/<!--[^]*?-->\n?/g, "").replace(/^[ \t]*\/\*[^]*?\*\/\n/gm, "").replace(/\/\*[^]*?\*\//g, "");
+// Debian's acorn, which emscripten brings along (the web build's compiler): through NODE_PATH as the
+// build sets it, else where Debian keeps its node modules.
+const require = createRequire(import.meta.url);
+const acorn = (() => {
+  try {
+    return require("acorn");
+  } catch {
+    return require("/usr/share/nodejs/acorn");
   }
+})();
+
+const parse = (text) => acorn.parse(text, { ecmaVersion: "latest", sourceType: "module" });
+const tree = (text) => JSON.stringify(parse(text), (key, value) => (key === "start" || key === "end" ? undefined : value));
+
+// A script token by token, each as written, with nothing between two but what keeps them apart:
+// a line break where the source has one (so that no statement runs into the next), a space where
+// the two would read as one token. The result must parse to the same program, or the build fails.
+function compact_script(name, text) {
+  const word = /[\w$\\\u0080-\uffff]/;
+  let out = "";
+  let end = 0;
+  for (const token of acorn.tokenizer(text, { ecmaVersion: "latest", sourceType: "module" })) {
+    const gap = text.slice(end, token.start);
+    if (/[\n\r\u2028\u2029]/.test(gap)) out += "\n";
+    else if (gap !== "" && out !== "") {
+      const a = out.at(-1), b = text[token.start];
+      if ((word.test(a) && word.test(b)) || (a === b && "+-/".includes(a)) || (a === "/" && b === "*") ||
+          (/[0-9]/.test(a) && b === ".")) out += " ";
+    }
+    out += text.slice(token.start, token.end);
+    end = token.end;
+  }
+  if (/[\n\r]/.test(text.slice(end))) out += "\n";
+  if (tree(out) !== tree(text)) throw new Error(`${name}: compacted, it is another program`);
+  return out.trimStart();
+}
+
+// A style sheet: no comments, and no spaces around its punctuation or at the starts of lines.
+const compact_style = (css) => css.replace(/\/\*[^]*?\*\//g, "").replace(/\s+/g, " ")
+  .replace(/ ?([{};,>]) ?/g, "$1").replace(/: /g, ":").replace(/;}/g, "}").trim();
+
+function compact(name, text) {
+  if (name.endsWith(".js")) return compact_script(name, text);
+  if (name.endsWith(".html")) {
+    return text.replace(/<!--[^]*?-->\n?/g, "")
+      .replace(/<style>([^]*?)<\/style>/, (whole, css) => `<style>${compact_style(css)}</style>`)
+      .replace(/^[ \t]+/gm, "");
+  }
+  // GLSL: whole comment lines and the lines' indentation.
+  if (name.endsWith(".frag") || name.endsWith(".vert")) return text.replace(/^[ \t]*\/\/.*\n/gm, "").replace(/^[ \t]+/gm, "");
+  if (name.endsWith(".webmanifest")) return `${JSON.stringify(JSON.parse(text))}\n`;
   return text;
 }
 
+// The page's own files; the program's glue (tarvelox.js) comes from the compiler already compacted.
 for (const entry of await readdir(site)) {
-  if (entry.endsWith(".js") && !entry.startsWith("tarvelox") && !stamped.includes(entry)) {
+  if (/\.(js|frag|vert|webmanifest)$/.test(entry) && !entry.startsWith("tarvelox") && !stamped.includes(entry)) {
     const file = join(site, entry);
-    await writeFile(file, without_comments(entry, await readFile(file, "utf8")));
+    await writeFile(file, compact(entry, await readFile(file, "utf8")));
   }
 }
 
@@ -49,11 +96,11 @@ const fill = (text, values) => text.replace(/@([A-Z]+)@/g, (whole, key) => {
   if (!(key in values)) throw new Error(`no value for ${whole}`);
   return values[key];
 });
-const page = without_comments("index.html", await readFile(join(templates, "index.html"), "utf8"));
+const page = compact("index.html", await readFile(join(templates, "index.html"), "utf8"));
 await writeFile(join(site, "index.html"), fill(page, {
   BUILD: build,
   SIZES: ["tarvelox.wasm", "tarvelox.dat"].map((name) => `${name}=${sizes.get(name) ?? 0}`).join(" "),
 }));
-const worker = without_comments("sw.js", await readFile(join(templates, "sw.js"), "utf8"));
-await writeFile(join(site, "sw.js"), fill(worker, { BUILD: build, FILES: JSON.stringify(files) }));
+const worker = fill(await readFile(join(templates, "sw.js"), "utf8"), { BUILD: build, FILES: JSON.stringify(files) });
+await writeFile(join(site, "sw.js"), compact("sw.js", worker));
 console.log(`site build ${build}`);
