@@ -5,8 +5,9 @@
 # Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
 # no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window, options,
 # answered, display_gone, signals_at_setup, signals_in_window, sound_device_gone, picture_on_gpu,
-# picture_on_xrender, picture_on_surface, screenshot, pause, crt_look. The title_on_ and picture_on_
-# cases name the presenter's back end (the GPU renderer runs on Mesa's software GL in Xvfb).
+# picture_on_xrender, picture_on_xrender_socket, picture_on_surface, screenshot, pause, crt_look.
+# The title_on_ and picture_on_ cases name the presenter's back end (the GPU renderer runs on Mesa's
+# software GL in Xvfb).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
@@ -124,10 +125,17 @@ case "$case_name" in
     export TARVELOX_PRESENTER=${case_name#title_on_}
     title_checks
     ;;
-  picture_on_gpu | picture_on_xrender | picture_on_surface)
+  picture_on_gpu | picture_on_xrender | picture_on_xrender_socket | picture_on_surface)
     # Test pictures drawn by one back end and read back: the sharp scale's coverage, the exact and
     # integer scales' pixels, the CRT look (the GPU renderer) or the sharp picture in its place.
-    export TARVELOX_PRESENTER=${case_name#picture_on_}
+    # RENDER twice: with the rows in memory the server shares, and through the socket as a server
+    # on another machine gets them.
+    presenter=${case_name#picture_on_}
+    if [ "$presenter" = xrender_socket ]; then
+      presenter=xrender
+      export TARVELOX_TEST_NO_XSHM=1
+    fi
+    export TARVELOX_PRESENTER=$presenter
     DISPLAY=$(start_x "$work" 2048x1536) || fail "no X server"
     export DISPLAY
     looks=crt-plain

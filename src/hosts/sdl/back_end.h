@@ -42,17 +42,27 @@ struct frame {
     picture_look look;       // plain, or the CRT look where the back end can draw it
 };
 
-// The frame's changed rows through its DAC into `pixels` (`columns` a row, 0xFFRRGGBB), as the GPU
-// renderer's texture and the X RENDER pixmap take them; `colours` is made anew when the DAC changed.
+// The frame's DAC as 0xFFRRGGBB into `colours` when it changed, as the GPU renderer's texture and
+// the X RENDER pixmap take its pixels.
+inline void convert_colours(const frame& f, colour_table& colours) {
+    if (!f.colours_changed) return;
+    colours = dac_colours(f.dac);
+    for (std::uint32_t& c : colours) c |= 0xff000000u;
+}
+
+// The frame's row `row` through `colours` into `out`, `columns` pixels.
+inline void convert_row(const frame& f, const colour_table& colours, int row, std::uint32_t* __restrict out) {
+    const std::uint8_t* __restrict in = &f.screen[static_cast<std::size_t>(row) * columns];
+    const std::uint32_t* __restrict table = colours.data();
+    for (int x = 0; x < columns; ++x) out[x] = table[in[x]];
+}
+
+// The frame's changed rows through its DAC into `pixels` (`columns` a row); `colours` is made anew
+// when the DAC changed.
 inline void convert_rows(const frame& f, colour_table& colours, std::uint32_t* pixels) {
-    if (f.colours_changed) {
-        colours = dac_colours(f.dac);
-        for (std::uint32_t& c : colours) c |= 0xff000000u;
-    }
+    convert_colours(f, colours);
     for (int row = f.first_row; row < f.end_row; ++row) {
-        const std::uint8_t* in = &f.screen[static_cast<std::size_t>(row) * columns];
-        std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(row) * columns;
-        for (int x = 0; x < columns; ++x) out[x] = colours[in[x]];
+        convert_row(f, colours, row, pixels + static_cast<std::ptrdiff_t>(row) * columns);
     }
 }
 

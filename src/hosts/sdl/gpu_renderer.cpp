@@ -1,5 +1,6 @@
 // The GPU's way: an OpenGL context on the window draws the 320x200 picture from a texture with a
-// fragment shader: nearest, sharp (the blend by coverage, one linear fetch) or the CRT look. Only the changed rows are uploaded;
+// fragment shader: nearest, sharp (the blend by coverage: one linear fetch, or where only rows blend
+// two nearest ones) or the CRT look. Only the changed rows are uploaded;
 // then the whole window is drawn again, which costs a real GPU nothing.
 #include <SDL_opengl.h>
 
@@ -148,13 +149,20 @@ public:
         const auto shown = std::chrono::steady_clock::now();
         gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, f.first_row, columns, f.end_row - f.first_row, GL_BGRA,
                           GL_UNSIGNED_BYTE, &pixels_[static_cast<std::size_t>(f.first_row) * columns]);
-        gl_.Viewport(0, 0, output_width_, output_height_);
-        gl_.ClearColor(0, 0, 0, 1);
-        gl_.Clear(GL_COLOR_BUFFER_BIT);
         const placement& p = f.place;
-        const shader_program& program = f.look == picture_look::crt ? programs_[crt]
-                                        : p.linear                  ? programs_[sharp]
-                                                                    : programs_[nearest];
+        // The bars, where the picture leaves any: a software rasterizer would clear the whole
+        // window for nothing when the picture fills it.
+        if (p.view.x != 0 || p.view.y != 0 || p.view.w != output_width_ || p.view.h != output_height_) {
+            gl_.Viewport(0, 0, output_width_, output_height_);
+            gl_.ClearColor(0, 0, 0, 1);
+            gl_.Clear(GL_COLOR_BUFFER_BIT);
+        }
+        // Where only rows blend (the width a whole factor), a program that fetches two rows by
+        // nearest neighbour: a software rasterizer does that quicker than one linear fetch.
+        const shader_program& program = f.look == picture_look::crt                 ? programs_[crt]
+                                        : p.linear && p.view.w == columns * p.across ? programs_[sharp_rows]
+                                        : p.linear                                  ? programs_[sharp]
+                                                                                    : programs_[nearest];
         const GLint filter = &program == &programs_[sharp] ? GL_LINEAR : GL_NEAREST;
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -171,12 +179,12 @@ public:
     bool draws_crt() const override { return true; }
 
 private:
-    enum { nearest, sharp, crt, program_count };
+    enum { nearest, sharp, sharp_rows, crt, program_count };
 
     bool make_programs() {
         const GLuint vertex = compile(GL_VERTEX_SHADER, shaders::vertex);
         if (vertex == 0) return false;
-        const char* fragments[program_count] = {shaders::nearest, shaders::sharp, shaders::crt};
+        const char* fragments[program_count] = {shaders::nearest, shaders::sharp, shaders::sharp_rows, shaders::crt};
         bool all = true;
         for (int i = 0; i < program_count && all; ++i) {
             const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragments[i]);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,6 +47,60 @@ inline void blend_line(std::uint32_t* out, const std::uint32_t* a, const std::ui
     }
 #endif
     for (std::size_t i = done; i < pixels; ++i) out[i] = blend(a[i], b[i], weight);
+}
+
+// Copies a line into memory that another reads: the frame buffer, the rows the X server takes.
+// Every frame of a fade rewrites all of it, and it is not read back: stores that bypass the cache
+// halve the memory traffic, which is most of the cost of a frame. stream_fence() after the last.
+inline void stream_line(void* to, const std::uint32_t* line, std::size_t pixels) {
+    auto* out = static_cast<std::uint8_t*>(to);
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    while (i < pixels && (reinterpret_cast<std::uintptr_t>(out + 4 * i) & 15) != 0) {
+        std::memcpy(out + 4 * i, line + i, 4);
+        ++i;
+    }
+    for (; i + 4 <= pixels; i += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i)));
+    }
+    if (i < pixels) std::memcpy(out + 4 * i, line + i, 4 * (pixels - i));
+#else
+    std::memcpy(out, line, 4 * pixels);
+#endif
+}
+
+// Blends two lines into `out`, `weight`/256 of the second: a window line on the edge of two intro
+// rows, stored as stream_line stores.
+inline void stream_blended_line(void* to, const std::uint32_t* first, const std::uint32_t* second, std::size_t pixels,
+                      std::uint32_t weight) {
+    auto* out = static_cast<std::uint8_t*>(to);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i < pixels && (reinterpret_cast<std::uintptr_t>(out + 4 * i) & 15) != 0) {
+        const std::uint32_t c = blend(first[i], second[i], weight);
+        std::memcpy(out + 4 * i, &c, 4);
+        ++i;
+    }
+    const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(256 - weight));
+    for (; i + 4 <= pixels; i += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                         blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + i)), w, rest));
+    }
+#endif
+    for (; i < pixels; ++i) {
+        const std::uint32_t c = blend(first[i], second[i], weight);
+        std::memcpy(out + 4 * i, &c, 4);
+    }
+}
+
+// The streamed stores seen by all before what follows.
+inline void stream_fence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 }  // namespace hw::sdl

@@ -8,10 +8,6 @@
 #include <iterator>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "back_end.h"
 #include "x11_window.h"
 #include "vga.h"
@@ -19,51 +15,6 @@
 namespace hw::sdl {
 
 namespace {
-
-// Copies a scaled line into the frame buffer. Every frame of a fade rewrites the whole window, and
-// the frame buffer is not read back: stores that bypass the cache halve the memory traffic, which is
-// most of the cost of a frame.
-void put_line(std::uint8_t* out, const std::uint32_t* line, std::size_t pixels) {
-#if defined(__SSE2__)
-    std::size_t i = 0;
-    while (i < pixels && (reinterpret_cast<std::uintptr_t>(out + 4 * i) & 15) != 0) {
-        std::memcpy(out + 4 * i, line + i, 4);
-        ++i;
-    }
-    for (; i + 4 <= pixels; i += 4) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i)));
-    }
-    if (i < pixels) std::memcpy(out + 4 * i, line + i, 4 * (pixels - i));
-#else
-    std::memcpy(out, line, 4 * pixels);
-#endif
-}
-
-// Blends two scaled lines into `out`, `weight`/256 of the second: a window line on the edge of two
-// intro rows, stored as put_line stores.
-void put_blended_line(std::uint8_t* out, const std::uint32_t* first, const std::uint32_t* second, std::size_t pixels,
-                      std::uint32_t weight) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    while (i < pixels && (reinterpret_cast<std::uintptr_t>(out + 4 * i) & 15) != 0) {
-        const std::uint32_t c = blend(first[i], second[i], weight);
-        std::memcpy(out + 4 * i, &c, 4);
-        ++i;
-    }
-    const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
-    const __m128i rest = _mm_set1_epi16(static_cast<short>(256 - weight));
-    for (; i + 4 <= pixels; i += 4) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i),
-                         blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + i)), w, rest));
-    }
-#endif
-    for (; i < pixels; ++i) {
-        const std::uint32_t c = blend(first[i], second[i], weight);
-        std::memcpy(out + 4 * i, &c, 4);
-    }
-}
 
 // One source line through the colour table into `out`, each pixel `factor` times: the window's
 // opening size (3x) and the common full-screen widths scale by whole numbers, and there this is
@@ -149,14 +100,12 @@ public:
             std::uint8_t* to = base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch;
             const std::uint32_t* out = scaled_row(f, t.from);
             if (t.weight != 0) {
-                put_blended_line(to, out, scaled_row(f, t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
+                stream_blended_line(to, out, scaled_row(f, t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
             } else {
-                put_line(to, out, static_cast<std::size_t>(view_.w));
+                stream_line(to, out, static_cast<std::size_t>(view_.w));
             }
         }
-#if defined(__SSE2__)
-        _mm_sfence();
-#endif
+        stream_fence();
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         timing.convert_us += micros_since(start);
 

@@ -1,14 +1,20 @@
 // Scaling by the X server: the 320x200 picture goes to a pixmap and the RENDER extension scales it
 // in the server into the window: nearest for the exact and integer scales. For the sharp one the
-// program blends rows by coverage itself, 320 pixels wide, and the server widens them. Where the
-// width is a whole factor, the server draws the picture by nearest neighbour and then each window
-// line on an edge of two rows (one an edge) from a second 320x200 pixmap of blended rows: twice the
-// bytes of nearest, one small request a blended line. Else the program blends every line, as many as
-// the window has, and the server widens them by nearest to the next whole factor and then its
-// bilinear filter down (RENDER has no filter by coverage; shrinking, the bilinear one also blends an
-// edge over one window pixel at most). Eleven times fewer bytes leave the program per frame
-// than with client-side scaling, which suits servers without a GPU (Xvfb, remote X) where SDL's
-// renderers would fall back on llvmpipe, at many times the CPU and memory.
+// program blends rows by coverage itself, 320 pixels wide, and the server widens them.
+//   A server on this machine (MIT-SHM) reads the rows from memory shared with the program, so their
+//   bytes cost next to nothing: the program lays out every window line, 320 pixels wide, a row or
+//   the blend of two, and where the width is a whole factor the server widens them by nearest in the
+//   one request nearest scaling makes, doing the same work.
+//   A server elsewhere gets the bytes through the socket: where the width is a whole factor, it
+//   draws the picture by nearest neighbour and then each window line on an edge of two rows (one an
+//   edge) from a second 320x200 pixmap of blended rows, twice the bytes of nearest and one small
+//   request a blended line.
+//   Where the width is no whole factor the program blends every line and the server widens them by
+//   nearest to the next whole factor and then its bilinear filter down (RENDER has no filter by
+//   coverage; shrinking, the bilinear one also blends an edge over one window pixel at most).
+// Eleven times fewer bytes leave the program per frame than with client-side scaling, which suits
+// servers without a GPU (Xvfb, remote X) where SDL's renderers would fall back on llvmpipe, at many
+// times the CPU and memory.
 #include "back_end.h"
 
 #if defined(TARVELOX_HAVE_XRENDER)
@@ -17,7 +23,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
+#if defined(TARVELOX_HAVE_XSHM)
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "x11_window.h"
@@ -26,6 +39,138 @@
 namespace hw::sdl {
 
 namespace {
+
+// An image of 0x00RRGGBB words, `columns` a line, that is put into a pixmap: from memory shared with
+// the server where it is on this machine, else through the socket.
+class line_image {
+public:
+    line_image() = default;
+    line_image(const line_image&) = delete;
+    line_image& operator=(const line_image&) = delete;
+    ~line_image() { drop(); }
+
+    // `lines` lines for `visual`; shared when `share` and the server takes the memory.
+    bool make(Display* display, Visual* visual, int lines, bool share) {
+        drop();
+        display_ = display;
+#if defined(TARVELOX_HAVE_XSHM)
+        if (share && make_shared(visual, lines)) return true;
+#else
+        (void)share;
+#endif
+        own_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(lines), 0);
+        image_ = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(own_.data()), columns,
+                              static_cast<unsigned>(lines), 32, columns * 4);
+        if (image_ == nullptr || image_->bits_per_pixel != 32) {
+            drop();
+            return false;
+        }
+        pixels_ = own_.data();
+        return true;
+    }
+
+    void reset() { drop(); }
+    bool shared() const { return shared_; }
+    std::uint32_t* pixels() const { return pixels_; }
+
+    // Lines [first, first + count) into the same lines of `pixmap`.
+    void put(Pixmap pixmap, GC gc, int first, int count) const {
+        if (count <= 0) return;
+#if defined(TARVELOX_HAVE_XSHM)
+        if (shared_) {
+            XShmPutImage(display_, pixmap, gc, image_, 0, first, 0, first, columns, static_cast<unsigned>(count), False);
+            return;
+        }
+#endif
+        XPutImage(display_, pixmap, gc, image_, 0, first, 0, first, columns, static_cast<unsigned>(count));
+    }
+
+private:
+#if defined(TARVELOX_HAVE_XSHM)
+    static bool& attach_failed() {
+        static bool failed = false;
+        return failed;
+    }
+    static int note_failure(Display*, XErrorEvent*) {
+        attach_failed() = true;
+        return 0;
+    }
+
+    // A server elsewhere has the extension too but cannot attach our memory: it says so with an
+    // error, which is caught here rather than ending the program.
+    bool make_shared(Visual* visual, int lines) {
+        if (XShmQueryExtension(display_) == False) return false;
+        image_ = XShmCreateImage(display_, visual, 24, ZPixmap, nullptr, &segment_, columns, static_cast<unsigned>(lines));
+        if (image_ == nullptr) return false;
+        if (image_->bits_per_pixel != 32 || image_->bytes_per_line != columns * 4) {
+            XDestroyImage(image_);
+            image_ = nullptr;
+            return false;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(lines);
+        segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) {
+            XDestroyImage(image_);
+            image_ = nullptr;
+            return false;
+        }
+        void* memory = shmat(segment_.shmid, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            shmctl(segment_.shmid, IPC_RMID, nullptr);
+            XDestroyImage(image_);
+            image_ = nullptr;
+            return false;
+        }
+        segment_.shmaddr = image_->data = static_cast<char*>(memory);
+        segment_.readOnly = True;
+        XSync(display_, False);
+        attach_failed() = false;
+        XErrorHandler previous = XSetErrorHandler(note_failure);
+        const bool attached = XShmAttach(display_, &segment_) != False && (XSync(display_, False), !attach_failed());
+        XSetErrorHandler(previous);
+        // Gone as soon as both sides let go of it, however the program ends.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            shmdt(segment_.shmaddr);
+            image_->data = nullptr;
+            XDestroyImage(image_);
+            image_ = nullptr;
+            return false;
+        }
+        std::memset(memory, 0, bytes);
+        pixels_ = reinterpret_cast<std::uint32_t*>(memory);
+        shared_ = true;
+        return true;
+    }
+#endif
+
+    void drop() {
+#if defined(TARVELOX_HAVE_XSHM)
+        if (shared_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+            shmdt(segment_.shmaddr);
+        }
+#endif
+        if (image_ != nullptr) {
+            image_->data = nullptr;  // the pixels are ours
+            XDestroyImage(image_);
+        }
+        image_ = nullptr;
+        pixels_ = nullptr;
+        shared_ = false;
+        own_.clear();
+    }
+
+    Display* display_ = nullptr;
+    XImage* image_ = nullptr;
+    std::uint32_t* pixels_ = nullptr;
+    bool shared_ = false;
+    std::vector<std::uint32_t> own_;
+#if defined(TARVELOX_HAVE_XSHM)
+    XShmSegmentInfo segment_{};
+#endif
+};
 
 class xrender_scaler final : public back_end {
 public:
@@ -36,8 +181,7 @@ public:
         XRenderFreePicture(display_, source_);
         XFreeGC(display_, gc_);
         XFreePixmap(display_, pixmap_);
-        image_->data = nullptr;  // the pixels are ours
-        XDestroyImage(image_);
+        picture_.reset();
         XSync(display_, False);
     }
 
@@ -62,21 +206,17 @@ public:
         XRenderPictFormat* format = XRenderFindVisualFormat(display, attributes.visual);
         if (format == nullptr) return false;
 
-        XImage* image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
-                                     columns, rows, 32, columns * 4);
-        if (image == nullptr || image->bits_per_pixel != 32) {
-            if (image != nullptr) {
-                image->data = nullptr;
-                XDestroyImage(image);
-            }
-            return false;
-        }
+        auto picture = std::make_unique<line_image>();
+        // The tests ask for the socket's way on the server they run beside.
+        const bool share = SDL_getenv("TARVELOX_TEST_NO_XSHM") == nullptr;
+        if (!picture->make(display, attributes.visual, rows, share)) return false;
         window_ = window;
         display_ = display;
         format_ = format;
         visual_ = attributes.visual;
         x_window_ = wm.info.x11.window;
-        image_ = image;
+        picture_ = std::move(picture);
+        shared_ = picture_->shared();
         pixmap_ = XCreatePixmap(display, x_window_, columns, rows, 24);
         gc_ = XCreateGC(display, pixmap_, 0, nullptr);
         source_ = XRenderCreatePicture(display, pixmap_, format, 0, nullptr);
@@ -92,33 +232,44 @@ public:
     }
 
     void show(const frame& f, present_timing& timing) override {
-        const auto start = std::chrono::steady_clock::now();
-        convert_rows(f, colours_, pixels_.data());
-        timing.convert_us += micros_since(start);
-
         const placement& p = f.place;
         const view_rect& v = p.view;
         if (v.w != placed_.view.w || v.h != placed_.view.h || p.across != placed_.across || p.linear != placed_.linear) {
             place(p);
         }
         const tap_span span = showing(lines_, f.first_row, f.end_row);
-        if (p.linear) {
-            // Blended rows: each window line on an edge, or every line where the width is no whole
-            // factor; 320 pixels wide.
-            const auto blending = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
+        if (p.linear && !edges_only_) {
+            // Every window line, 320 pixels wide: a row through the colours, or two blended. The
+            // picture's own pixmap is not drawn from, so its rows are left alone.
+            convert_colours(f, colours_);
+            converted_of_ = {-1, -1};
+            std::uint32_t* tall = tall_.pixels();
             for (int line = span.first; line < span.end; ++line) {
                 const tap t = lines_[static_cast<std::size_t>(line)];
-                if (edges_only_ && t.weight == 0) continue;
-                const std::uint32_t* row = pixels_.data() + static_cast<std::ptrdiff_t>(t.from) * columns;
-                std::uint32_t* out = tall_.data() + static_cast<std::ptrdiff_t>(edges_only_ ? t.from : line) * columns;
+                std::uint32_t* out = tall + static_cast<std::ptrdiff_t>(line) * columns;
                 if (t.weight == 0) {
-                    std::copy_n(row, columns, out);
+                    stream_line(out, converted(f, t.from), columns);
                 } else {
-                    blend_line(out, row, row + columns, columns, t.weight);
+                    stream_blended_line(out, converted(f, t.from), converted(f, t.from + 1), columns, t.weight);
                 }
             }
-            timing.convert_us += micros_since(blending);
+            stream_fence();
+        } else {
+            convert_rows(f, colours_, picture_->pixels());
+            if (edges_only_) {
+                // Each window line on an edge of two rows: the two blended, one line an edge.
+                const std::uint32_t* pixels = picture_->pixels();
+                std::uint32_t* tall = tall_.pixels();
+                for (int line = span.first; line < span.end; ++line) {
+                    const tap t = lines_[static_cast<std::size_t>(line)];
+                    if (t.weight == 0) continue;
+                    const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(t.from) * columns;
+                    blend_line(tall + static_cast<std::ptrdiff_t>(t.from) * columns, row, row + columns, columns, t.weight);
+                }
+            }
         }
+        timing.convert_us += micros_since(start);
 
         const auto shown = std::chrono::steady_clock::now();
         if (f.whole) {
@@ -128,8 +279,7 @@ public:
         }
         const auto count = static_cast<unsigned>(span.end - span.first);
         if (!p.linear || edges_only_) {
-            XPutImage(display_, pixmap_, gc_, image_, 0, f.first_row, 0, f.first_row, columns,
-                      static_cast<unsigned>(f.end_row - f.first_row));
+            picture_->put(pixmap_, gc_, f.first_row, f.end_row - f.first_row);
             // The server's rounding may put a line's sample one line off the taps: a line more on
             // either side.
             const int top = std::max(0, span.first - 1), bottom = std::min(v.h, span.end + 1);
@@ -138,10 +288,7 @@ public:
             if (edges_only_) {
                 // The edges' blended rows, then each over its window line.
                 const int first_edge = std::max(0, f.first_row - 1), end_edge = std::min(rows - 1, f.end_row);
-                if (first_edge < end_edge) {
-                    XPutImage(display_, tall_pixmap_, gc_, tall_image_, 0, first_edge, 0, first_edge, columns,
-                              static_cast<unsigned>(end_edge - first_edge));
-                }
+                tall_.put(tall_pixmap_, gc_, first_edge, end_edge - first_edge);
                 for (int line = top; line < bottom; ++line) {
                     const tap t = lines_[static_cast<std::size_t>(line)];
                     if (t.weight == 0) continue;
@@ -150,7 +297,7 @@ public:
                 }
             }
         } else {
-            XPutImage(display_, tall_pixmap_, gc_, tall_image_, 0, span.first, 0, span.first, columns, count);
+            tall_.put(tall_pixmap_, gc_, span.first, static_cast<int>(count));
             if (enlarged_ == 0) {
                 XRenderComposite(display_, PictOpSrc, tall_picture_, None, target_, 0, span.first, 0, 0, v.x,
                                  v.y + span.first, static_cast<unsigned>(v.w), count);
@@ -161,7 +308,8 @@ public:
                                  v.y + span.first, static_cast<unsigned>(v.w), count);
             }
         }
-        // Xlib has copied the rows already; waiting for the server keeps frames from piling up in it.
+        // Waiting for the server keeps frames from piling up in it, and shared rows are not written
+        // again before it has read them.
         XSync(display_, False);
         timing.show_us += micros_since(shown);
     }
@@ -169,6 +317,19 @@ public:
     std::string name() const override { return "xrender"; }
 
 private:
+    // Row `row` through the colours, kept for the next line too: a row's lines and a blended line's
+    // two rows share it.
+    const std::uint32_t* converted(const frame& f, int row) {
+        for (std::size_t slot = 0; slot < converted_.size(); ++slot) {
+            if (converted_of_[slot] == row) return converted_[slot].data();
+        }
+        // Lines go down the picture: the row further up is done with.
+        const std::size_t slot = converted_of_[0] < converted_of_[1] ? 0 : 1;
+        converted_of_[slot] = row;
+        convert_row(f, colours_, row, converted_[slot].data());
+        return converted_[slot].data();
+    }
+
     // Destination to source: each window pixel samples the picture at its own place scaled down.
     static XTransform scale_by(double across, double down) {
         XTransform scale{};
@@ -182,7 +343,8 @@ private:
         placed_ = p;
         lines_ = taps(rows, p.view.h, p.linear);
         drop_sharp();
-        edges_only_ = p.linear && p.view.w == columns * p.across;
+        // Through the socket, where the width is a whole factor, only the edges' lines are sent.
+        edges_only_ = p.linear && p.view.w == columns * p.across && !shared_;
         if (!p.linear || edges_only_) {
             XTransform scale = scale_by(static_cast<double>(columns) / p.view.w, static_cast<double>(rows) / p.view.h);
             XRenderSetPictureTransform(display_, source_, &scale);
@@ -191,20 +353,16 @@ private:
         // The blended rows: one an edge, or one a window line. Everything of it is drawn anew, as the
         // presenter sends a whole frame after a new placement.
         const int height = edges_only_ ? rows : p.view.h;
-        tall_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(height), 0);
-        tall_image_ = XCreateImage(display_, visual_, 24, ZPixmap, 0, reinterpret_cast<char*>(tall_.data()), columns,
-                                   static_cast<unsigned>(height), 32, columns * 4);
+        // Memory the server shares may run short (its limits are the system's): then the socket.
+        if (!tall_.make(display_, visual_, height, shared_)) tall_.make(display_, visual_, height, false);
         tall_pixmap_ = XCreatePixmap(display_, x_window_, columns, static_cast<unsigned>(height), 24);
         tall_picture_ = XRenderCreatePicture(display_, tall_pixmap_, format_, 0, nullptr);
         XRenderSetPictureFilter(display_, tall_picture_, FilterNearest, nullptr, 0);
-        if (edges_only_) {
-            XTransform widen = scale_by(1.0 / p.across, 1.0);
-            XRenderSetPictureTransform(display_, tall_picture_, &widen);
-            return;
-        }
-        const int w = columns * p.across;
         XTransform widen = scale_by(1.0 / p.across, 1.0);
         XRenderSetPictureTransform(display_, tall_picture_, &widen);
+        // The lines widened straight into the window where the width is a whole factor.
+        if (p.view.w == columns * p.across) return;
+        const int w = columns * p.across;
         enlarged_pixmap_ = XCreatePixmap(display_, x_window_, static_cast<unsigned>(w), static_cast<unsigned>(p.view.h), 24);
         // Padded: the columns at the picture's edges blend with themselves, not with nothing.
         XRenderPictureAttributes padded{};
@@ -220,13 +378,9 @@ private:
         if (enlarged_pixmap_ != 0) XFreePixmap(display_, enlarged_pixmap_);
         if (tall_picture_ != 0) XRenderFreePicture(display_, tall_picture_);
         if (tall_pixmap_ != 0) XFreePixmap(display_, tall_pixmap_);
-        if (tall_image_ != nullptr) {
-            tall_image_->data = nullptr;  // the pixels are ours
-            XDestroyImage(tall_image_);
-        }
+        tall_.reset();
         enlarged_ = tall_picture_ = 0;
         enlarged_pixmap_ = tall_pixmap_ = 0;
-        tall_image_ = nullptr;
     }
 
     SDL_Window* window_ = nullptr;
@@ -236,9 +390,10 @@ private:
     GC gc_ = nullptr;
     Picture source_ = 0;
     Picture target_ = 0;
-    XImage* image_ = nullptr;
-    // The picture's rows, 0x00RRGGBB per pixel, 320 a row: what is sent to the pixmap.
-    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * rows);
+    // The picture's rows, 0x00RRGGBB per pixel, 320 a row: what is put into the pixmap.
+    std::unique_ptr<line_image> picture_;
+    // The server shares the program's memory (MIT-SHM).
+    bool shared_ = false;
     colour_table colours_{};
     XRenderPictFormat* format_ = nullptr;
     Visual* visual_ = nullptr;
@@ -246,9 +401,11 @@ private:
     // tall as the view) and, where the width is no whole factor, their whole-factor widening.
     placement placed_{};
     std::vector<tap> lines_;
-    std::vector<std::uint32_t> tall_;
+    line_image tall_;
     bool edges_only_ = false;
-    XImage* tall_image_ = nullptr;
+    // Two rows through the colours, for the lines drawn from them; which rows in converted_of_.
+    std::array<std::array<std::uint32_t, columns>, 2> converted_{};
+    std::array<int, 2> converted_of_{-1, -1};
     Pixmap tall_pixmap_ = 0;
     Picture tall_picture_ = 0;
     Pixmap enlarged_pixmap_ = 0;
