@@ -76,12 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o->every < 1) finding("frames taken every 0th frame");
         if (o->fps != 0 && o->fps != 50 && o->fps != 60) finding("a video rate not on offer");
         for (const auto& key : o->keys) check_key(key, "");
-        // The line was good, so every word is a switch or an option followed by its value.
+        // The line was good, so every word is a switch or an option followed by its value. As with
+        // every option, the last --size is the one taken.
+        const std::string* size_text = nullptr;
         for (std::size_t i = 1; i < words.size(); ++i) {
             if (words[i] == "--scale") continue;
-            if (words[i] == "--size") check_size(words[i + 1], o->size);
+            if (words[i] == "--size") size_text = &words[i + 1];
             ++i;
         }
+        if (size_text) check_size(*size_text, o->size);
     }
 
     // The value parsers alone, on the whole input as one text.
