@@ -2,6 +2,8 @@
 // silences it, and the module names order 1 as its restart position.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -156,6 +158,24 @@ TEST(ModulePlayer, BytesThatHoldNoModuleFailQuietly) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_FALSE(player.loaded());
     }
+}
+
+// A packed MO3 module whose header claims 1.29 GB (found by the module fuzz target): libopenmpt's
+// unpacker would grow towards that size before refusing it. The player refuses it without that.
+TEST(ModulePlayer, APackedModuleIsRefusedBeforeItIsUnpacked) {
+    const std::vector<std::uint8_t> claims_gigabytes = {0x4d, 0x4f, 0x33, 0x00, 0x5d, 0x52, 0x00, 0x4d,
+                                                        0x4f, 0x31, 0x00, 0x00, 0x00, 0x21, 0xff, 0xbf,
+                                                        0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    hw::module_player player;
+    EXPECT_FALSE(player.load(claims_gigabytes));
+    EXPECT_FALSE(player.loaded());
+    EXPECT_NE(player.load_log().find("MO3"), std::string::npos) << player.load_log();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss in KiB: the refusal must not have touched hundreds of megabytes on the way.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
 
 TEST(ModulePlayer, WithoutAModuleRendersSilence) {

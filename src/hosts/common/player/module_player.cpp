@@ -15,6 +15,13 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
     release();
     log_.clear();
     if (bytes.empty()) return false;
+    // The music kit played tracker modules as they are. An MO3 file is a packed one, and libopenmpt's
+    // unpacker first grows its buffer towards the size the header claims (a 22-byte header that
+    // claims 1.29 GB took 3.8 s and 925 MB before it was refused): it is refused here, unread.
+    if (bytes.size() >= 3 && bytes[0] == 'M' && bytes[1] == 'O' && bytes[2] == '3') {
+        log_ = "an MO3 module, which is packed: not played\n";
+        return false;
+    }
     // The loader's messages go to a stream of our own: the terminal belongs to the intro.
     std::ostringstream log;
     const std::map<std::string, std::string> ctls = {
