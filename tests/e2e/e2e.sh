@@ -84,6 +84,18 @@ expect_end_text() {
 }
 
 # ESC in the intro's window: the run ends with the end text and status 36.
+# shown_within SECONDS SHOT CHECK...: screenshots of the intro's window into SHOT until CHECK passes
+# on one, for at most SECONDS; the last CHECK's output is kept when none does.
+shown_within() {
+  local until=$((SECONDS + $1)) shot=$2
+  shift 2
+  while :; do
+    sleep 0.3
+    import -window "$window" -depth 8 "ppm:$shot" && "$@" >"$work/check.log" 2>&1 && { cat "$work/check.log"; return 0; }
+    [ "$SECONDS" -lt "$until" ] || { cat "$work/check.log" >&2; return 1; }
+  done
+}
+
 escape_to_the_end() {
   press_key "$DISPLAY" "$window" Escape
   wait_intro 10
@@ -235,14 +247,12 @@ case "$case_name" in
     import -window "$window" -depth 8 "ppm:$work/crt.ppm"
     "$tool" crt "$work/crt.ppm" "$data" || fail "no scan lines"
     ! "$tool" screen "$work/crt.ppm" "$data" >/dev/null 2>&1 || fail "the CRT look shows the plain picture"
+    # The GPU renderer on the software GL of a busy machine may take a while to draw the next frame:
+    # each look is looked for over a few seconds rather than once after a fixed pause.
     tap_key "$DISPLAY" "$window" F9
-    sleep 0.3
-    import -window "$window" -depth 8 "ppm:$work/plain.ppm"
-    "$tool" screen "$work/plain.ppm" "$data" || fail "F9 did not give the sharp picture"
+    shown_within 5 "$work/plain.ppm" "$tool" screen "$work/plain.ppm" "$data" || fail "F9 did not give the sharp picture"
     tap_key "$DISPLAY" "$window" F9
-    sleep 0.3
-    import -window "$window" -depth 8 "ppm:$work/again.ppm"
-    cmp -s "$work/crt.ppm" "$work/again.ppm" || fail "F9 twice did not give the CRT look back"
+    shown_within 5 "$work/again.ppm" cmp -s "$work/crt.ppm" "$work/again.ppm" || fail "F9 twice did not give the CRT look back"
     escape_to_the_end
     [ ! -s "$work/err" ] || fail "something on stderr: $(cat "$work/err")"
     TARVELOX_PRESENTER=xrender start_intro_window '0' --look crt
