@@ -9,27 +9,13 @@
 #include <vector>
 
 #include "back_end.h"
+#include "row_scaler.h"
 #include "x11_window.h"
 #include "vga.h"
 
 namespace hw::sdl {
 
 namespace {
-
-// One source line through the colour table into `out`, each pixel `factor` times: the window's
-// opening size (3x) and the common full-screen widths scale by whole numbers, and there this is
-// several times quicker than looking up a source column for every output pixel.
-template <int factor>
-void widen_line(const std::uint8_t* in, const std::uint32_t* colours, std::uint32_t* out) {
-    for (int x = 0; x < columns; ++x) {
-        const std::uint32_t c = colours[in[x]];
-        for (int k = 0; k < factor; ++k) *out++ = c;
-    }
-}
-
-using widener = void (*)(const std::uint8_t*, const std::uint32_t*, std::uint32_t*);
-constexpr widener wideners[] = {widen_line<1>, widen_line<2>, widen_line<3>, widen_line<4>,
-                                widen_line<5>, widen_line<6>, widen_line<7>, widen_line<8>};
 
 class surface_scaler final : public back_end {
 public:
@@ -70,19 +56,12 @@ public:
         if (surface_ == nullptr) return;
         const view_rect& v = f.place.view;
         if (v.w != view_.w || v.h != view_.h || v.x != view_.x || v.y != view_.y || f.place.linear != linear_ ||
-            columns_.empty()) {
+            lines_.empty()) {
             view_ = v;
             linear_ = f.place.linear;
-            columns_ = taps(columns, view_.w, linear_);
+            rows_.set_columns(taps(columns, view_.w, linear_));
             lines_ = taps(layout::screen_height, view_.h, linear_);
-            const int factor = view_.w / columns;
-            const bool blends = std::any_of(columns_.begin(), columns_.end(), [](const tap& t) { return t.weight != 0; });
-            widen_ = !blends && factor >= 1 && view_.w % columns == 0 && factor <= static_cast<int>(std::size(wideners))
-                         ? wideners[factor - 1]
-                         : nullptr;
-            for (auto& row : scaled_) row.assign(static_cast<std::size_t>(view_.w), 0);
         }
-        scaled_row_of_ = {-1, -1};
         SDL_Surface* target = staging_ != nullptr ? staging_ : surface_;
         const auto start = std::chrono::steady_clock::now();
         if (f.colours_changed) {
@@ -93,14 +72,15 @@ public:
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (f.whole) std::memset(target->pixels, 0, static_cast<std::size_t>(target->pitch) * static_cast<std::size_t>(target->h));
+        rows_.begin(f.screen.data(), colours_.data());
         const tap_span changed_lines = showing(lines_, f.first_row, f.end_row);
         auto* base = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(view_.x) * 4;
         for (int line = changed_lines.first; line < changed_lines.end; ++line) {
             const tap t = lines_[static_cast<std::size_t>(line)];
             std::uint8_t* to = base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch;
-            const std::uint32_t* out = scaled_row(f, t.from);
+            const std::uint32_t* out = rows_.row(t.from);
             if (t.weight != 0) {
-                stream_blended_line(to, out, scaled_row(f, t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
+                stream_blended_line(to, out, rows_.row(t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
             } else {
                 stream_line(to, out, static_cast<std::size_t>(view_.w));
             }
@@ -128,39 +108,15 @@ public:
 private:
     // Source row `row` through the colour table and the column taps, kept for the next line too:
     // the lines of one row, and a blended line's two rows, share it.
-    const std::uint32_t* scaled_row(const frame& f, int row) {
-        for (std::size_t slot = 0; slot < scaled_.size(); ++slot) {
-            if (scaled_row_of_[slot] == row) return scaled_[slot].data();
-        }
-        // Lines go down the picture: the row further up is done with.
-        const std::size_t slot = scaled_row_of_[0] < scaled_row_of_[1] ? 0 : 1;
-        scaled_row_of_[slot] = row;
-        std::uint32_t* out = scaled_[slot].data();
-        const std::uint8_t* in = &f.screen[static_cast<std::size_t>(row) * columns];
-        if (widen_ != nullptr) {
-            widen_(in, colours_.data(), out);
-        } else {
-            for (std::size_t x = 0; x < columns_.size(); ++x) {
-                const tap t = columns_[x];
-                const std::uint32_t c = colours_[in[t.from]];
-                out[x] = t.weight == 0 ? c : blend(c, colours_[in[t.from + 1]], t.weight);
-            }
-        }
-        return out;
-    }
-
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's frame buffer, owned by SDL
     SDL_Surface* staging_ = nullptr;  // 32-bit stand-in when the frame buffer has another depth
     std::array<std::uint32_t, 256> colours_{};  // the DAC in the frame buffer's pixel format
-    // The placement last drawn, its taps, and the whole-factor widener when no column blends.
+    // The placement last drawn, its line taps, and the rows scaled across it.
     view_rect view_{0, 0, 0, 0};
     bool linear_ = false;
-    std::vector<tap> columns_, lines_;
-    widener widen_ = nullptr;
-    // Two scaled source rows: which rows in scaled_row_of_.
-    std::array<std::vector<std::uint32_t>, 2> scaled_;
-    std::array<int, 2> scaled_row_of_{-1, -1};
+    std::vector<tap> lines_;
+    row_scaler rows_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "row_scaler.h"
 #include "scaling.h"
 #include "vga.h"
 
@@ -31,16 +32,10 @@ public:
     const std::uint8_t* pixels() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
 
 private:
-    void scale_row(const std::uint8_t* in, const colour_table& colours, std::uint32_t* out) const;
-
     int width_ = 0, height_ = 0;
-    std::vector<sdl::tap> columns_, lines_;
-    // Each pixel this many times across when no column blends; 0: through the column taps.
-    int factor_ = 0;
+    std::vector<sdl::tap> lines_;
+    sdl::row_scaler rows_;
     std::vector<std::uint32_t> pixels_;
-    // Two scaled intro rows, and which (a blended line needs both).
-    std::vector<std::uint32_t> scaled_[2];
-    int scaled_of_[2] = {-1, -1};
 };
 
 }  // namespace hw::web

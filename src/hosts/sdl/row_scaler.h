@@ -1,0 +1,87 @@
+// Intro rows through the colour table and the column taps, at the picture's width: what the frame
+// buffer back end and the page's sharp picture draw their lines from. A line on the edge of two
+// rows needs both, and lines go down the picture, so the last two rows scaled are kept.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "layout.h"
+#include "pixel_blend.h"
+#include "scaling.h"
+
+namespace hw::sdl {
+
+class row_scaler {
+public:
+    // The taps across the picture; where no column blends and the width is a whole factor, rows are
+    // widened pixel by pixel instead, several times quicker than a tap per output pixel.
+    void set_columns(std::vector<tap> across) {
+        columns_ = std::move(across);
+        const int width = static_cast<int>(columns_.size());
+        const int factor = width / layout::screen_width;
+        const bool blends = std::any_of(columns_.begin(), columns_.end(), [](const tap& t) { return t.weight != 0; });
+        widen_ = !blends && factor >= 1 && width % layout::screen_width == 0 && factor <= static_cast<int>(std::size(wideners))
+                     ? wideners[factor - 1]
+                     : nullptr;
+        for (auto& row : scaled_) row.assign(columns_.size(), 0);
+        forget();
+    }
+
+    // The screen and the colours the next rows come from; forgets the rows scaled before.
+    void begin(const std::uint8_t* screen, const std::uint32_t* colours) {
+        screen_ = screen;
+        colours_ = colours;
+        forget();
+    }
+
+    // Intro row `row`, scaled: as wide as the taps.
+    const std::uint32_t* row(int row) {
+        for (std::size_t slot = 0; slot < scaled_.size(); ++slot) {
+            if (scaled_of_[slot] == row) return scaled_[slot].data();
+        }
+        // Lines go down the picture: the row further up is done with.
+        const std::size_t slot = scaled_of_[0] < scaled_of_[1] ? 0 : 1;
+        scaled_of_[slot] = row;
+        std::uint32_t* out = scaled_[slot].data();
+        const std::uint8_t* in = screen_ + static_cast<std::size_t>(row) * layout::screen_width;
+        if (widen_ != nullptr) {
+            widen_(in, colours_, out);
+        } else {
+            for (std::size_t x = 0; x < columns_.size(); ++x) {
+                const tap t = columns_[x];
+                const std::uint32_t c = colours_[in[t.from]];
+                out[x] = t.weight == 0 ? c : blend(c, colours_[in[t.from + 1]], t.weight);
+            }
+        }
+        return out;
+    }
+
+private:
+    template <int factor>
+    static void widen_line(const std::uint8_t* in, const std::uint32_t* colours, std::uint32_t* out) {
+        for (int x = 0; x < layout::screen_width; ++x) {
+            const std::uint32_t c = colours[in[x]];
+            for (int k = 0; k < factor; ++k) *out++ = c;
+        }
+    }
+    using widener = void (*)(const std::uint8_t*, const std::uint32_t*, std::uint32_t*);
+    static constexpr widener wideners[] = {widen_line<1>, widen_line<2>, widen_line<3>, widen_line<4>,
+                                           widen_line<5>, widen_line<6>, widen_line<7>, widen_line<8>};
+
+    void forget() { scaled_of_ = {-1, -1}; }
+
+    std::vector<tap> columns_;
+    widener widen_ = nullptr;
+    const std::uint8_t* screen_ = nullptr;
+    const std::uint32_t* colours_ = nullptr;
+    std::array<std::vector<std::uint32_t>, 2> scaled_;
+    std::array<int, 2> scaled_of_{-1, -1};
+};
+
+}  // namespace hw::sdl
