@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // libopenmpt keeps the separation in 128ths: the percentage reads back rounded down.
     const auto s = player.settings();
     const auto separation = hw::module_player::stereo_separation_percent;
-    if (s.interpolation_filter_length != hw::module_player::interpolation_filter_length || s.amiga_emulation ||
+    if (s.interpolation_filter_length != hw::module_player::interpolation_filter_length || s.amiga_emulation || s.song_measured_at_load ||
         s.stereo_separation_percent < separation - 1 || s.stereo_separation_percent > separation) {
         std::fprintf(stderr, "fuzz_module_load: the module plays with other replay settings than the player's\n");
         std::abort();

@@ -133,6 +133,7 @@ TEST(ModulePlayer, MixesWithLinearInterpolationNotAnAmigaEmulation) {
     EXPECT_FALSE(settings.amiga_emulation);
     // libopenmpt keeps the separation on its own scale of 128ths: 60 % reads back rounded down.
     EXPECT_NEAR(settings.stereo_separation_percent, 60, 1);
+    EXPECT_FALSE(settings.song_measured_at_load);
 
     // And it sounds so: the player's output is libopenmpt's linear mix to the sample, far from the
     // Amiga emulation's and from the default eight-tap filter's.

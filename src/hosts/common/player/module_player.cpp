@@ -34,6 +34,10 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
         {"dither", "0"},
         // The end of the song is ours to handle: 0 frames there, then we seek to order 0 ourselves.
         {"play.at_end", "continue"},
+        // The player never asks for the song's length or its subsongs, and libopenmpt would otherwise
+        // play every song through at load to measure them: damaged modules took a second for it
+        // (MPTM headers of some 730 bytes, found by the module fuzz target) before the title came.
+        {"load.skip_subsongs_init", "1"},
     };
     try {
         module_ = std::make_unique<openmpt::module>(bytes.data(), bytes.size(), log, ctls);
@@ -54,7 +58,8 @@ void module_player::release() { module_.reset(); }
 module_player::replay_settings module_player::settings() const {
     return {module_->get_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH),
             module_->ctl_get_boolean("render.resampler.emulate_amiga"),
-            module_->get_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT)};
+            module_->get_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT),
+            !module_->ctl_get_boolean("load.skip_subsongs_init")};
 }
 
 void module_player::restart() {

@@ -30,6 +30,8 @@ public:
         std::int32_t interpolation_filter_length;
         bool amiga_emulation;
         std::int32_t stereo_separation_percent;
+        // Whether the load played the song through to measure it.
+        bool song_measured_at_load;
     };
 
     module_player();
