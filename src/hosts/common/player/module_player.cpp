@@ -2,11 +2,31 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <libopenmpt/libopenmpt.hpp>
 
 namespace hw {
+
+namespace {
+
+// Where the song starts: order 0, or the first order after it that names a pattern the module
+// holds, as libopenmpt's own start passes over orders that name none ("+++" and patterns a damaged
+// file lacks). Nothing when the song's end ("---") or the order list's comes first: such a song
+// renders nothing. A seek to any other place first plays the song through looking for it: a
+// damaged MPTM module whose first orders named no pattern took a second a seek.
+std::optional<std::int32_t> song_start(openmpt::module& module) {
+    constexpr std::int32_t end_of_song = 0xffff;
+    for (std::int32_t order = 0; order < module.get_num_orders(); ++order) {
+        const std::int32_t pattern = module.get_order_pattern(order);
+        if (pattern == end_of_song) break;
+        if (module.get_pattern_num_rows(pattern) > 0) return order;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 module_player::module_player() = default;
 module_player::~module_player() = default;
@@ -44,6 +64,7 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
         module_->set_repeat_count(0);
         module_->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, stereo_separation_percent);
         module_->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, interpolation_filter_length);
+        start_order_ = song_start(*module_);
     } catch (const std::exception& e) {
         log << e.what() << '\n';
         module_.reset();
@@ -64,7 +85,7 @@ module_player::replay_settings module_player::settings() const {
 
 void module_player::restart() {
     restarts_ = 0;
-    if (module_) module_->set_position_order_row(0, 0);
+    if (module_ && start_order_) module_->set_position_order_row(*start_order_, 0);
 }
 
 void module_player::render(std::int16_t* interleaved, std::size_t frames, std::int32_t rate) {
@@ -78,8 +99,8 @@ void module_player::render(std::int16_t* interleaved, std::size_t frames, std::i
             empty_after_restart = false;
             continue;
         }
-        if (empty_after_restart) break;
-        module_->set_position_order_row(0, 0);
+        if (empty_after_restart || !start_order_) break;
+        module_->set_position_order_row(*start_order_, 0);
         ++restarts_;
         empty_after_restart = true;
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,12 +44,13 @@ public:
     bool load(std::span<const std::uint8_t> bytes);
     void release();
     bool loaded() const { return module_ != nullptr; }
-    // Back to the first position (order 0, row 0), with the song's initial speed and tempo.
+    // Back to the song's first position (order 0, row 0, or the first order after it that names a
+    // pattern), with the song's initial speed and tempo.
     void restart();
-    // Fills `frames` stereo frames at `rate` Hz. At the end of the song playback continues from order 0,
-    // not from the module's own restart position. Without a module it writes silence.
+    // Fills `frames` stereo frames at `rate` Hz. At the end of the song playback continues from its
+    // first position, not from the module's own restart position. Without a module it writes silence.
     void render(std::int16_t* interleaved, std::size_t frames, std::int32_t rate);
-    // How many times the song has been started again from order 0 since load or restart.
+    // How many times the song has been started again from its first position since load or restart.
     std::uint32_t restarts() const { return restarts_; }
     // Only while a module is loaded.
     replay_settings settings() const;
@@ -58,6 +60,7 @@ public:
 private:
     std::unique_ptr<openmpt::module> module_;
     std::string log_;
+    std::optional<std::int32_t> start_order_;
     std::uint32_t restarts_ = 0;
 };
 
