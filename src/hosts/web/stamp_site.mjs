@@ -4,12 +4,16 @@
 // files (which the service worker keeps) and the sizes of the two files the progress bar counts.
 // Any change to any file of the site gives a new name, so a new build replaces the offline copy.
 // The page's own scripts, styles, shaders and manifest are served compacted: without their comments,
-// which are for their readers here, and without the spaces that only lay the text out.
+// which are for their readers here, and without the spaces that only lay the text out. The modules
+// among the scripts (all but the service worker), the program's and the music's glue with them, are
+// served with short names for their own variables (short_names.mjs).
 //   node stamp_site.mjs <template dir> <site dir>
 import { createHash } from "node:crypto";
 import { readFile, readdir, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { join } from "node:path";
+
+import { shorten_names } from "./short_names.mjs";
 
 const [templates, site] = process.argv.slice(2);
 if (templates === undefined || site === undefined) {
@@ -31,6 +35,13 @@ const acorn = (() => {
 
 const parse = (text) => acorn.parse(text, { ecmaVersion: "latest", sourceType: "module" });
 const tree = (text) => JSON.stringify(parse(text), (key, value) => (key === "start" || key === "end" ? undefined : value));
+// The program without its variables' names: what renaming them must keep. (A shorthand property,
+// `{ x }`, comes out written in full, `{ x: a }`, which the parser gives its fields in another order.)
+const shape = (text) => JSON.stringify(parse(text), (key, value) => {
+  if (key === "start" || key === "end" || key === "shorthand" || (key === "name" && typeof value === "string")) return undefined;
+  if (value === null || typeof value !== "object" || Array.isArray(value)) return value;
+  return Object.fromEntries(Object.keys(value).sort().map((k) => [k, value[k]]));
+});
 
 // A script token by token, each as written, with nothing between two but what keeps them apart:
 // a line break where the source has one (so that no statement runs into the next), a space where
@@ -59,8 +70,18 @@ function compact_script(name, text) {
 const compact_style = (css) => css.replace(/\/\*[^]*?\*\//g, "").replace(/\s+/g, " ")
   .replace(/ ?([{};,>]) ?/g, "$1").replace(/: /g, ":").replace(/;}/g, "}").trim();
 
+// A module with short names for its own variables, checked to be the same program but for them.
+function shorten_module(name, text) {
+  const out = shorten_names(acorn, text);
+  if (shape(out) !== shape(text)) throw new Error(`${name}: with short names, it is another program`);
+  return out;
+}
+
+// Scripts that the page loads as classic ones: their top level is the global scope.
+const classic_scripts = ["sw.js"];
+
 function compact(name, text) {
-  if (name.endsWith(".js")) return compact_script(name, text);
+  if (name.endsWith(".js")) return compact_script(name, classic_scripts.includes(name) ? text : shorten_module(name, text));
   if (name.endsWith(".html")) {
     return text.replace(/<!--[^]*?-->\n?/g, "")
       .replace(/<style>([^]*?)<\/style>/, (whole, css) => `<style>${compact_style(css)}</style>`)
@@ -72,9 +93,9 @@ function compact(name, text) {
   return text;
 }
 
-// The page's own files; the program's glue (tarvelox.js) comes from the compiler already compacted.
+// The page's own files and the glue of its two WebAssembly modules.
 for (const entry of await readdir(site)) {
-  if (/\.(js|frag|vert|webmanifest)$/.test(entry) && !entry.startsWith("tarvelox") && !stamped.includes(entry)) {
+  if (/\.(js|frag|vert|webmanifest)$/.test(entry) && !stamped.includes(entry)) {
     const file = join(site, entry);
     await writeFile(file, compact(entry, await readFile(file, "utf8")));
   }
