@@ -62,7 +62,8 @@ function children_of(node) {
   for (const key of Object.keys(node)) {
     if (key === "type" || key === "start" || key === "end") continue;
     const value = node[key];
-    if (Array.isArray(value)) for (const v of value) { if (is_node(v)) out.push(v); } else if (is_node(value)) out.push(value);
+    if (Array.isArray(value)) out.push(...value.filter(is_node));
+    else if (is_node(value)) out.push(value);
   }
   return out;
 }
