@@ -11,6 +11,9 @@
 //              the picture rises and falls 400 times (two scan lines a row); plain again, flat
 //   crt-plain  the CRT look asked of a back end that cannot draw it: the picture stays the plain
 //              sharp one
+//   changes    after colours that only some rows show change, rows change, or both, the window as
+//              presented equals the same picture drawn whole, at 960x720 sharp (rows blend), 1000x500
+//              sharp (columns blend too) and 1280x800 exact
 // Run it in an X server with a screen of at least 1600x1200.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -85,6 +88,17 @@ public:
         }
         screen_.request_redraw();
         screen_.present_if_changed();
+        return read_back();
+    }
+
+    // Presents what changed since the last present, as the intro's frames do, and reads it back.
+    shot take_changes() {
+        screen_.present_if_changed();
+        return read_back();
+    }
+
+private:
+    shot read_back() {
         SDL_SysWMinfo wm;
         SDL_VERSION(&wm.version);
         SDL_GetWindowWMInfo(screen_.window(), &wm);
@@ -104,7 +118,6 @@ public:
         return out;
     }
 
-private:
     hw::sdl::presenter screen_;
 };
 
@@ -241,6 +254,64 @@ void crt_case(bool draws) {
     if (!draws && crt.pixels != plain.pixels) fail("a back end without the CRT look changed the picture");
 }
 
+// Rows in bands of ten, each band showing eight colours of its own: a colour change reaches one
+// band's rows, and the lines that blend them with their neighbours.
+int banded(int x, int y) { return (y / 10) * 8 + x % 8; }
+
+void changes_case(int width, int height, hw::sdl::scale_mode scale, const char* what) {
+    for (int i = 0; i < 256; ++i) put_dac(i, (i * 5) % 64, (i * 11) % 64, (i * 17) % 64);
+    put_screen(banded);
+    window_under_test w(width, height, scale, hw::sdl::picture_look::plain);
+    w.take();
+    // Each step's changes are presented; where `check`, the window is then read back and drawn
+    // whole. The whole drawing hands the back end every row and colour, so a step left unchecked
+    // lets the next find what the one before did not hand over.
+    struct step {
+        const char* what;
+        bool check;
+        void (*change)();
+    };
+    const step steps[] = {
+        {"colours of two bands", true, [] {
+             for (int i = 24; i < 32; ++i) put_dac(i, 63 - i, 20, i);   // rows 30..39
+             put_dac(100, 1, 2, 3);                                     // rows 120..129, one colour
+         }},
+        {"a colour no row shows", false, [] { put_dac(200, 40, 50, 60); }},
+        {"rows that now show it", true, [] {
+             for (int x = 0; x < columns; ++x) hw::vga.screen[static_cast<std::size_t>(77) * columns + x] = 200;
+             for (int x = 0; x < columns; x += 2) hw::vga.screen[static_cast<std::size_t>(78) * columns + x] = 200;
+             ++hw::vga.screen_generation;
+         }},
+        {"a row and a colour of another band at once", true, [] {
+             for (int x = 0; x < columns; ++x) hw::vga.screen[static_cast<std::size_t>(5) * columns + x] = 150;
+             ++hw::vga.screen_generation;
+             put_dac(150, 0, 63, 0);   // rows 180..189 and now row 5
+         }},
+        {"the colour the changed rows show", true, [] { put_dac(200, 63, 0, 0); }},
+        {"the first and last bands' colours", true, [] {
+             put_dac(3, 63, 63, 0);
+             put_dac(157, 0, 0, 63);
+         }},
+    };
+    for (const step& s : steps) {
+        s.change();
+        const shot changed = w.take_changes();
+        if (!s.check) continue;
+        const shot whole = w.take();
+        int wrong = 0, first_wrong = -1;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+            if (changed.pixels[i] != whole.pixels[i] && wrong++ == 0) first_wrong = static_cast<int>(i);
+        }
+        std::printf("%s, %s: %d pixels differ from the picture drawn whole\n", what, s.what, wrong);
+        if (wrong != 0) {
+            std::fprintf(stderr, "%s, %s: window pixel (%d,%d) is %06x, drawn whole %06x\n", what, s.what,
+                         first_wrong % whole.width, first_wrong / whole.width, changed.pixels[static_cast<std::size_t>(first_wrong)],
+                         whole.pixels[static_cast<std::size_t>(first_wrong)]);
+            fail(std::string(what) + ", " + s.what + ": the changes are not drawn as the whole picture");
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,8 +329,12 @@ int main(int argc, char** argv) {
         crt_case(true);
     } else if (what == "crt-plain") {
         crt_case(false);
+    } else if (what == "changes") {
+        changes_case(960, 720, hw::sdl::scale_mode::sharp, "960x720, sharp");
+        changes_case(1000, 500, hw::sdl::scale_mode::sharp, "1000x500, sharp");
+        changes_case(1280, 800, hw::sdl::scale_mode::exact, "1280x800, exact");
     } else {
-        std::fprintf(stderr, "usage: picture_check sharp|exact|crt|crt-plain\n");
+        std::fprintf(stderr, "usage: picture_check sharp|exact|crt|crt-plain|changes\n");
         return 2;
     }
     SDL_Quit();

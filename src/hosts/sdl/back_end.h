@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "changed_rows.h"
 #include "pixel_blend.h"
 #include "scaling.h"
 #include "layout.h"
@@ -34,7 +35,7 @@ struct present_timing {
 struct frame {
     const std::array<std::uint8_t, layout::screen_bytes>& screen;
     const std::array<std::uint8_t, layout::palette_bytes>& dac;
-    int first_row, end_row;  // the rows [first_row, end_row) changed
+    const std::vector<row_span>& spans;  // the runs of rows that changed on screen, top to bottom
     bool colours_changed;    // the DAC differs from the one the back end last saw
     bool whole;              // the window wants all of it, the black bars too
     int width, height;       // the drawable's size, as the back end reported it
@@ -61,8 +62,10 @@ inline void convert_row(const frame& f, const colour_table& colours, int row, st
 // when the DAC changed.
 inline void convert_rows(const frame& f, colour_table& colours, std::uint32_t* pixels) {
     convert_colours(f, colours);
-    for (int row = f.first_row; row < f.end_row; ++row) {
-        convert_row(f, colours, row, pixels + static_cast<std::ptrdiff_t>(row) * columns);
+    for (const row_span& s : f.spans) {
+        for (int row = s.first; row < s.end; ++row) {
+            convert_row(f, colours, row, pixels + static_cast<std::ptrdiff_t>(row) * columns);
+        }
     }
 }
 

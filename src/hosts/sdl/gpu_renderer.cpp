@@ -147,8 +147,10 @@ public:
         timing.convert_us += micros_since(start);
 
         const auto shown = std::chrono::steady_clock::now();
-        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, f.first_row, columns, f.end_row - f.first_row, GL_BGRA,
-                          GL_UNSIGNED_BYTE, &pixels_[static_cast<std::size_t>(f.first_row) * columns]);
+        for (const row_span& s : f.spans) {
+            gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, s.first, columns, s.end - s.first, GL_BGRA, GL_UNSIGNED_BYTE,
+                              &pixels_[static_cast<std::size_t>(s.first) * columns]);
+        }
         const placement& p = f.place;
         // The bars, where the picture leaves any: a software rasterizer would clear the whole
         // window for nothing when the picture fills it.

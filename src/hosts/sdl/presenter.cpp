@@ -130,25 +130,33 @@ bool presenter::present_if_changed() {
 
     // Writes that leave the same values change nothing on screen: find what really moved.
     const bool palette_changed = dac_moved && vga.dac != shown_dac_;
-    int first = rows, end = 0;
+    std::array<bool, rows> changed{};
     if (screen_moved) {
         for (int row = 0; row < rows; ++row) {
             const std::size_t at = static_cast<std::size_t>(row) * columns;
             if (std::memcmp(&vga.screen[at], &shown_screen_[at], columns) != 0) {
-                if (first == rows) first = row;
-                end = row + 1;
+                std::memcpy(&shown_screen_[at], &vga.screen[at], columns);
+                row_colours_.forget(row);
+                changed[static_cast<std::size_t>(row)] = true;
             }
         }
     }
-    if (palette_changed || redraw_) {
-        first = 0;
-        end = rows;
+    if (redraw_) {
+        changed.fill(true);
+    } else if (palette_changed) {
+        const colour_set moved = colours_between(shown_dac_, vga.dac);
+        for (int row = 0; row < rows; ++row) {
+            bool& c = changed[static_cast<std::size_t>(row)];
+            c = c || row_colours_.shows_any(shown_screen_.data(), row, moved);
+        }
     }
-    if (first >= end) return false;
-    std::memcpy(&shown_screen_[static_cast<std::size_t>(first) * columns],
-                &vga.screen[static_cast<std::size_t>(first) * columns],
-                static_cast<std::size_t>(end - first) * columns);
-    if (palette_changed) shown_dac_ = vga.dac;
+    if (palette_changed) {
+        shown_dac_ = vga.dac;
+        // A change no row shows is drawn with the next one that is.
+        colours_unsent_ = true;
+    }
+    runs_of(changed, spans_);
+    if (spans_.empty()) return false;
 
     if (redraw_) {
         drawable_ = back_end_->resize(width_, height_);
@@ -156,9 +164,10 @@ bool presenter::present_if_changed() {
         place_ = place(shown_look() == picture_look::crt ? scale_mode::sharp : scale_, width_, height_);
     }
     if (drawable_) {
-        back_end_->show({shown_screen_, shown_dac_, first, end, palette_changed || redraw_, redraw_, width_, height_,
+        back_end_->show({shown_screen_, shown_dac_, spans_, colours_unsent_ || redraw_, redraw_, width_, height_,
                          place_, shown_look()},
                         timing_);
+        colours_unsent_ = true;
     }
     redraw_ = false;
     ++timing_.frames;

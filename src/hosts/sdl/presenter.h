@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "back_end.h"
+#include "changed_rows.h"
 #include "layout.h"
 
 namespace hw::sdl {
@@ -90,6 +92,11 @@ private:
     std::uint64_t shown_dac_generation_ = ~std::uint64_t{0};
     bool redraw_ = true;
     bool drawable_ = false;
+    // The colours each shown row shows, the runs of rows the frame being shown changes, and whether
+    // the DAC changed since the back end was last handed a frame.
+    row_colours row_colours_;
+    std::vector<row_span> spans_;
+    bool colours_unsent_ = false;
     bool fullscreen_ = false;
 
     present_timing timing_;

@@ -73,32 +73,39 @@ public:
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (f.whole) std::memset(target->pixels, 0, static_cast<std::size_t>(target->pitch) * static_cast<std::size_t>(target->h));
         rows_.begin(f.screen.data(), colours_.data());
-        const tap_span changed_lines = showing(lines_, f.first_row, f.end_row);
         auto* base = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(view_.x) * 4;
-        for (int line = changed_lines.first; line < changed_lines.end; ++line) {
-            const tap t = lines_[static_cast<std::size_t>(line)];
-            std::uint8_t* to = base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch;
-            const std::uint32_t* out = rows_.row(t.from);
-            if (t.weight != 0) {
-                stream_blended_line(to, out, rows_.row(t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
-            } else {
-                stream_line(to, out, static_cast<std::size_t>(view_.w));
+        changed_.clear();
+        for (const row_span& s : f.spans) {
+            const tap_span lines = showing(lines_, s.first, s.end);
+            for (int line = lines.first; line < lines.end; ++line) {
+                const tap t = lines_[static_cast<std::size_t>(line)];
+                std::uint8_t* to = base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch;
+                const std::uint32_t* out = rows_.row(t.from);
+                if (t.weight != 0) {
+                    stream_blended_line(to, out, rows_.row(t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
+                } else {
+                    stream_line(to, out, static_cast<std::size_t>(view_.w));
+                }
             }
+            if (lines.end > lines.first) changed_.push_back({view_.x, view_.y + lines.first, view_.w, lines.end - lines.first});
         }
         stream_fence();
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         timing.convert_us += micros_since(start);
 
         const auto shown = std::chrono::steady_clock::now();
-        SDL_Rect changed{view_.x, view_.y + changed_lines.first, view_.w, changed_lines.end - changed_lines.first};
         if (staging_ != nullptr) {
-            SDL_Rect area = f.whole ? SDL_Rect{0, 0, surface_->w, surface_->h} : changed;
-            SDL_BlitSurface(staging_, &area, surface_, &area);
+            if (f.whole) {
+                SDL_Rect area{0, 0, surface_->w, surface_->h};
+                SDL_BlitSurface(staging_, &area, surface_, &area);
+            } else {
+                for (SDL_Rect area : changed_) SDL_BlitSurface(staging_, &area, surface_, &area);
+            }
         }
         if (f.whole) {
             SDL_UpdateWindowSurface(window_);
         } else {
-            SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+            SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
         }
         timing.show_us += micros_since(shown);
     }
@@ -117,6 +124,8 @@ private:
     bool linear_ = false;
     std::vector<tap> lines_;
     row_scaler rows_;
+    // The window's lines drawn this frame, a rectangle for each run of changed rows.
+    std::vector<SDL_Rect> changed_;
 };
 
 }  // namespace

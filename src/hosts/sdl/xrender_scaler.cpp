@@ -237,7 +237,6 @@ public:
         if (v.w != placed_.view.w || v.h != placed_.view.h || p.across != placed_.across || p.linear != placed_.linear) {
             place(p);
         }
-        const tap_span span = showing(lines_, f.first_row, f.end_row);
         const auto start = std::chrono::steady_clock::now();
         if (p.linear && !edges_only_) {
             // Every window line, 320 pixels wide: a row through the colours, or two blended. The
@@ -245,13 +244,16 @@ public:
             convert_colours(f, colours_);
             converted_of_ = {-1, -1};
             std::uint32_t* tall = tall_.pixels();
-            for (int line = span.first; line < span.end; ++line) {
-                const tap t = lines_[static_cast<std::size_t>(line)];
-                std::uint32_t* out = tall + static_cast<std::ptrdiff_t>(line) * columns;
-                if (t.weight == 0) {
-                    stream_line(out, converted(f, t.from), columns);
-                } else {
-                    stream_blended_line(out, converted(f, t.from), converted(f, t.from + 1), columns, t.weight);
+            for (const row_span& s : f.spans) {
+                const tap_span span = showing(lines_, s.first, s.end);
+                for (int line = span.first; line < span.end; ++line) {
+                    const tap t = lines_[static_cast<std::size_t>(line)];
+                    std::uint32_t* out = tall + static_cast<std::ptrdiff_t>(line) * columns;
+                    if (t.weight == 0) {
+                        stream_line(out, converted(f, t.from), columns);
+                    } else {
+                        stream_blended_line(out, converted(f, t.from), converted(f, t.from + 1), columns, t.weight);
+                    }
                 }
             }
             stream_fence();
@@ -261,11 +263,14 @@ public:
                 // Each window line on an edge of two rows: the two blended, one line an edge.
                 const std::uint32_t* pixels = picture_->pixels();
                 std::uint32_t* tall = tall_.pixels();
-                for (int line = span.first; line < span.end; ++line) {
-                    const tap t = lines_[static_cast<std::size_t>(line)];
-                    if (t.weight == 0) continue;
-                    const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(t.from) * columns;
-                    blend_line(tall + static_cast<std::ptrdiff_t>(t.from) * columns, row, row + columns, columns, t.weight);
+                for (const row_span& s : f.spans) {
+                    const tap_span span = showing(lines_, s.first, s.end);
+                    for (int line = span.first; line < span.end; ++line) {
+                        const tap t = lines_[static_cast<std::size_t>(line)];
+                        if (t.weight == 0) continue;
+                        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(t.from) * columns;
+                        blend_line(tall + static_cast<std::ptrdiff_t>(t.from) * columns, row, row + columns, columns, t.weight);
+                    }
                 }
             }
         }
@@ -277,37 +282,7 @@ public:
             XRenderFillRectangle(display_, PictOpSrc, target_, &black, 0, 0, static_cast<unsigned>(f.width),
                                  static_cast<unsigned>(f.height));
         }
-        const auto count = static_cast<unsigned>(span.end - span.first);
-        if (!p.linear || edges_only_) {
-            picture_->put(pixmap_, gc_, f.first_row, f.end_row - f.first_row);
-            // The server's rounding may put a line's sample one line off the taps: a line more on
-            // either side.
-            const int top = std::max(0, span.first - 1), bottom = std::min(v.h, span.end + 1);
-            XRenderComposite(display_, PictOpSrc, source_, None, target_, 0, top, 0, 0, v.x, v.y + top,
-                             static_cast<unsigned>(v.w), static_cast<unsigned>(bottom - top));
-            if (edges_only_) {
-                // The edges' blended rows, then each over its window line.
-                const int first_edge = std::max(0, f.first_row - 1), end_edge = std::min(rows - 1, f.end_row);
-                tall_.put(tall_pixmap_, gc_, first_edge, end_edge - first_edge);
-                for (int line = top; line < bottom; ++line) {
-                    const tap t = lines_[static_cast<std::size_t>(line)];
-                    if (t.weight == 0) continue;
-                    XRenderComposite(display_, PictOpSrc, tall_picture_, None, target_, 0, t.from, 0, 0, v.x, v.y + line,
-                                     static_cast<unsigned>(v.w), 1);
-                }
-            }
-        } else {
-            tall_.put(tall_pixmap_, gc_, span.first, static_cast<int>(count));
-            if (enlarged_ == 0) {
-                XRenderComposite(display_, PictOpSrc, tall_picture_, None, target_, 0, span.first, 0, 0, v.x,
-                                 v.y + span.first, static_cast<unsigned>(v.w), count);
-            } else {
-                XRenderComposite(display_, PictOpSrc, tall_picture_, None, enlarged_, 0, span.first, 0, 0, 0, span.first,
-                                 static_cast<unsigned>(columns * p.across), count);
-                XRenderComposite(display_, PictOpSrc, enlarged_, None, target_, 0, span.first, 0, 0, v.x,
-                                 v.y + span.first, static_cast<unsigned>(v.w), count);
-            }
-        }
+        for (const row_span& s : f.spans) put_span(p, s);
         // Waiting for the server keeps frames from piling up in it, and shared rows are not written
         // again before it has read them.
         XSync(display_, False);
@@ -317,6 +292,43 @@ public:
     std::string name() const override { return "xrender"; }
 
 private:
+    // Rows [s.first, s.end) into the server's pixmaps and the window lines that show them.
+    void put_span(const placement& p, const row_span& s) {
+        const view_rect& v = p.view;
+        const tap_span span = showing(lines_, s.first, s.end);
+        const auto count = static_cast<unsigned>(span.end - span.first);
+        if (!p.linear || edges_only_) {
+            picture_->put(pixmap_, gc_, s.first, s.end - s.first);
+            // The server's rounding may put a line's sample one line off the taps: a line more on
+            // either side.
+            const int top = std::max(0, span.first - 1), bottom = std::min(v.h, span.end + 1);
+            XRenderComposite(display_, PictOpSrc, source_, None, target_, 0, top, 0, 0, v.x, v.y + top,
+                             static_cast<unsigned>(v.w), static_cast<unsigned>(bottom - top));
+            if (edges_only_) {
+                // The edges' blended rows, then each over its window line.
+                const int first_edge = std::max(0, s.first - 1), end_edge = std::min(rows - 1, s.end);
+                tall_.put(tall_pixmap_, gc_, first_edge, end_edge - first_edge);
+                for (int line = top; line < bottom; ++line) {
+                    const tap t = lines_[static_cast<std::size_t>(line)];
+                    if (t.weight == 0) continue;
+                    XRenderComposite(display_, PictOpSrc, tall_picture_, None, target_, 0, t.from, 0, 0, v.x, v.y + line,
+                                     static_cast<unsigned>(v.w), 1);
+                }
+            }
+            return;
+        }
+        tall_.put(tall_pixmap_, gc_, span.first, static_cast<int>(count));
+        if (enlarged_ == 0) {
+            XRenderComposite(display_, PictOpSrc, tall_picture_, None, target_, 0, span.first, 0, 0, v.x,
+                             v.y + span.first, static_cast<unsigned>(v.w), count);
+        } else {
+            XRenderComposite(display_, PictOpSrc, tall_picture_, None, enlarged_, 0, span.first, 0, 0, 0, span.first,
+                             static_cast<unsigned>(columns * p.across), count);
+            XRenderComposite(display_, PictOpSrc, enlarged_, None, target_, 0, span.first, 0, 0, v.x,
+                             v.y + span.first, static_cast<unsigned>(v.w), count);
+        }
+    }
+
     // Row `row` through the colours, kept for the next line too: a row's lines and a blended line's
     // two rows share it.
     const std::uint32_t* converted(const frame& f, int row) {
