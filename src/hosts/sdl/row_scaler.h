@@ -40,6 +40,33 @@ public:
         forget();
     }
 
+    // Where the width is three times the picture's (the window's opening size), a window line
+    // straight into `to` (16-byte aligned) with stream_line's stores: row `row`, or where `weight`
+    // is not 0 its blend with the next row, `weight`/256 of that. Rows are looked up and blended as
+    // the picture has them, a third of the pixels, and each four widened into twelve as they are
+    // stored. False, with nothing written, where the width or `to` does not suit.
+    bool stream_triple(void* to, int row, std::uint32_t weight) {
+#if defined(__SSE2__)
+        if (widen_ != wideners[2] || (reinterpret_cast<std::uintptr_t>(to) & 15) != 0) return false;
+        const std::uint32_t* line = narrow(row);
+        if (weight != 0) {
+            blend_line(blended_.data(), line, narrow(row + 1), layout::screen_width, weight);
+            line = blended_.data();
+        }
+        auto* out = static_cast<__m128i*>(to);
+        for (int x = 0; x < layout::screen_width; x += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+            _mm_stream_si128(out++, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+            _mm_stream_si128(out++, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+            _mm_stream_si128(out++, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+        }
+        return true;
+#else
+        (void)to, (void)row, (void)weight;
+        return false;
+#endif
+    }
+
     // Intro row `row`, scaled: as wide as the taps.
     const std::uint32_t* row(int row) {
         for (std::size_t slot = 0; slot < scaled_.size(); ++slot) {
@@ -51,7 +78,7 @@ public:
         std::uint32_t* out = scaled_[slot].data();
         const std::uint8_t* in = screen_ + static_cast<std::size_t>(row) * layout::screen_width;
         if (widen_ != nullptr) {
-            widen_(in, colours_, out);
+            widen_(narrow(row), out);
         } else {
             for (std::size_t x = 0; x < columns_.size(); ++x) {
                 const tap t = columns_[x];
@@ -63,18 +90,35 @@ public:
     }
 
 private:
+    // Row `row` through the colour table, as wide as the picture; the last two are kept, like the
+    // scaled ones.
+    const std::uint32_t* narrow(int row) {
+        for (std::size_t slot = 0; slot < narrow_.size(); ++slot) {
+            if (narrow_of_[slot] == row) return narrow_[slot].data();
+        }
+        const std::size_t slot = narrow_of_[0] < narrow_of_[1] ? 0 : 1;
+        narrow_of_[slot] = row;
+        const std::uint8_t* __restrict in = screen_ + static_cast<std::size_t>(row) * layout::screen_width;
+        const std::uint32_t* __restrict table = colours_;
+        std::uint32_t* __restrict out = narrow_[slot].data();
+        for (int x = 0; x < layout::screen_width; ++x) out[x] = table[in[x]];
+        return out;
+    }
+
     template <int factor>
-    static void widen_line(const std::uint8_t* in, const std::uint32_t* colours, std::uint32_t* out) {
+    static void widen_line(const std::uint32_t* in, std::uint32_t* out) {
         for (int x = 0; x < layout::screen_width; ++x) {
-            const std::uint32_t c = colours[in[x]];
-            for (int k = 0; k < factor; ++k) *out++ = c;
+            for (int k = 0; k < factor; ++k) *out++ = in[x];
         }
     }
-    using widener = void (*)(const std::uint8_t*, const std::uint32_t*, std::uint32_t*);
+    using widener = void (*)(const std::uint32_t*, std::uint32_t*);
     static constexpr widener wideners[] = {widen_line<1>, widen_line<2>, widen_line<3>, widen_line<4>,
                                            widen_line<5>, widen_line<6>, widen_line<7>, widen_line<8>};
 
-    void forget() { scaled_of_ = {-1, -1}; }
+    void forget() {
+        scaled_of_ = {-1, -1};
+        narrow_of_ = {-1, -1};
+    }
 
     std::vector<tap> columns_;
     widener widen_ = nullptr;
@@ -82,6 +126,9 @@ private:
     const std::uint32_t* colours_ = nullptr;
     std::array<std::vector<std::uint32_t>, 2> scaled_;
     std::array<int, 2> scaled_of_{-1, -1};
+    std::array<std::array<std::uint32_t, layout::screen_width>, 2> narrow_{};
+    std::array<int, 2> narrow_of_{-1, -1};
+    std::array<std::uint32_t, layout::screen_width> blended_{};
 };
 
 }  // namespace hw::sdl
