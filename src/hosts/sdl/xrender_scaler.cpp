@@ -1,10 +1,13 @@
 // Scaling by the X server: the 320x200 picture goes to a pixmap and the RENDER extension scales it
 // in the server into the window: nearest for the exact and integer scales. For the sharp one the
 // program blends rows by coverage itself, 320 pixels wide, and the server widens them.
-//   A server on this machine (MIT-SHM) reads the rows from memory shared with the program, so their
-//   bytes cost next to nothing: the program lays out every window line, 320 pixels wide, a row or
-//   the blend of two, and where the width is a whole factor the server widens them by nearest in the
-//   one request nearest scaling makes, doing the same work.
+//   A server on this machine (MIT-SHM) reads the rows from memory shared with the program, as the
+//   pixmaps themselves where it makes pixmaps of shared memory, so their bytes cost next to nothing.
+//   Where the width is a whole factor, the program converts the 200 rows, as for nearest, and
+//   blends the window lines on an edge of two rows (one a window line, at its place in a picture as
+//   tall as the view); the server draws the other lines from the rows by nearest and the edges'
+//   lines from those, each request clipped to its kind of line, so that every window pixel is drawn
+//   once, as with nearest scaling.
 //   A server elsewhere gets the bytes through the socket: where the width is a whole factor, it
 //   draws the picture by nearest neighbour and then each window line on an edge of two rows (one an
 //   edge) from a second 320x200 pixmap of blended rows, twice the bytes of nearest and one small
@@ -73,9 +76,30 @@ public:
     bool shared() const { return shared_; }
     std::uint32_t* pixels() const { return pixels_; }
 
-    // Lines [first, first + count) into the same lines of `pixmap`.
+    // A pixmap of the shared lines themselves, where the server makes such pixmaps: it reads what the
+    // program writes, and nothing need be put. 0 where it cannot; the image owns the pixmap.
+    Pixmap shared_pixmap(Drawable drawable) {
+#if defined(TARVELOX_HAVE_XSHM)
+        if (!shared_ || pixmap_ != 0) return pixmap_;
+        int major = 0, minor = 0;
+        Bool pixmaps = False;
+        if (XShmQueryVersion(display_, &major, &minor, &pixmaps) == False || pixmaps == False ||
+            XShmPixmapFormat(display_) != ZPixmap) {
+            return 0;
+        }
+        pixmap_ = XShmCreatePixmap(display_, drawable, image_->data, &segment_, columns,
+                                   static_cast<unsigned>(image_->height), 24);
+        return pixmap_;
+#else
+        (void)drawable;
+        return 0;
+#endif
+    }
+
+    // Lines [first, first + count) into the same lines of `pixmap`; nothing for the image's own
+    // shared pixmap, which has them already.
     void put(Pixmap pixmap, GC gc, int first, int count) const {
-        if (count <= 0) return;
+        if (count <= 0 || (pixmap == pixmap_ && pixmap_ != 0)) return;
 #if defined(TARVELOX_HAVE_XSHM)
         if (shared_) {
             XShmPutImage(display_, pixmap, gc, image_, 0, first, 0, first, columns, static_cast<unsigned>(count), False);
@@ -122,7 +146,9 @@ private:
             return false;
         }
         segment_.shmaddr = image_->data = static_cast<char*>(memory);
-        segment_.readOnly = True;
+        // Writable by the server: it makes pixmaps only of memory it may write, though it never draws
+        // into these.
+        segment_.readOnly = False;
         XSync(display_, False);
         attach_failed() = false;
         XErrorHandler previous = XSetErrorHandler(note_failure);
@@ -145,6 +171,8 @@ private:
 #endif
 
     void drop() {
+        if (pixmap_ != 0) XFreePixmap(display_, pixmap_);
+        pixmap_ = 0;
 #if defined(TARVELOX_HAVE_XSHM)
         if (shared_) {
             XShmDetach(display_, &segment_);
@@ -166,6 +194,7 @@ private:
     XImage* image_ = nullptr;
     std::uint32_t* pixels_ = nullptr;
     bool shared_ = false;
+    Pixmap pixmap_ = 0;
     std::vector<std::uint32_t> own_;
 #if defined(TARVELOX_HAVE_XSHM)
     XShmSegmentInfo segment_{};
@@ -180,7 +209,7 @@ public:
         XRenderFreePicture(display_, target_);
         XRenderFreePicture(display_, source_);
         XFreeGC(display_, gc_);
-        XFreePixmap(display_, pixmap_);
+        if (!picture_owns_pixmap_) XFreePixmap(display_, pixmap_);
         picture_.reset();
         XSync(display_, False);
     }
@@ -217,7 +246,9 @@ public:
         x_window_ = wm.info.x11.window;
         picture_ = std::move(picture);
         shared_ = picture_->shared();
-        pixmap_ = XCreatePixmap(display, x_window_, columns, rows, 24);
+        pixmap_ = picture_->shared_pixmap(x_window_);
+        picture_owns_pixmap_ = pixmap_ != 0;
+        if (!picture_owns_pixmap_) pixmap_ = XCreatePixmap(display, x_window_, columns, rows, 24);
         gc_ = XCreateGC(display, pixmap_, 0, nullptr);
         source_ = XRenderCreatePicture(display, pixmap_, format, 0, nullptr);
         target_ = XRenderCreatePicture(display, x_window_, format, 0, nullptr);
@@ -238,7 +269,7 @@ public:
             place(p);
         }
         const auto start = std::chrono::steady_clock::now();
-        if (p.linear && !edges_only_) {
+        if (drawn_ == every_line) {
             // Every window line, 320 pixels wide: a row through the colours, or two blended. The
             // picture's own pixmap is not drawn from, so its rows are left alone.
             convert_colours(f, colours_);
@@ -259,8 +290,9 @@ public:
             stream_fence();
         } else {
             convert_rows(f, colours_, picture_->pixels());
-            if (edges_only_) {
-                // Each window line on an edge of two rows: the two blended, one line an edge.
+            if (drawn_ != rows_only) {
+                // Each window line on an edge of two rows: the two blended, at the line's own place
+                // in shared memory, else one line an edge for the socket.
                 const std::uint32_t* pixels = picture_->pixels();
                 std::uint32_t* tall = tall_.pixels();
                 for (const row_span& s : f.spans) {
@@ -269,7 +301,8 @@ public:
                         const tap t = lines_[static_cast<std::size_t>(line)];
                         if (t.weight == 0) continue;
                         const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(t.from) * columns;
-                        blend_line(tall + static_cast<std::ptrdiff_t>(t.from) * columns, row, row + columns, columns, t.weight);
+                        const int at = drawn_ == edges_on_lines ? line : t.from;
+                        blend_line(tall + static_cast<std::ptrdiff_t>(at) * columns, row, row + columns, columns, t.weight);
                     }
                 }
             }
@@ -297,14 +330,21 @@ private:
         const view_rect& v = p.view;
         const tap_span span = showing(lines_, s.first, s.end);
         const auto count = static_cast<unsigned>(span.end - span.first);
-        if (!p.linear || edges_only_) {
+        if (drawn_ != every_line) {
             picture_->put(pixmap_, gc_, s.first, s.end - s.first);
             // The server's rounding may put a line's sample one line off the taps: a line more on
             // either side.
             const int top = std::max(0, span.first - 1), bottom = std::min(v.h, span.end + 1);
-            XRenderComposite(display_, PictOpSrc, source_, None, target_, 0, top, 0, 0, v.x, v.y + top,
-                             static_cast<unsigned>(v.w), static_cast<unsigned>(bottom - top));
-            if (edges_only_) {
+            XRenderComposite(display_, PictOpSrc, source_, None, drawn_ == edges_on_lines ? rows_target_ : target_, 0, top,
+                             0, 0, v.x, v.y + top, static_cast<unsigned>(v.w), static_cast<unsigned>(bottom - top));
+            if (drawn_ == edges_on_lines) {
+                // The edges' lines beside the rows' own, in one request: the window pictures these
+                // draw into are clipped to the one kind of line and the other, so that no window
+                // pixel is drawn twice.
+                tall_.put(tall_pixmap_, gc_, top, bottom - top);
+                XRenderComposite(display_, PictOpSrc, tall_picture_, None, edges_target_, 0, top, 0, 0, v.x, v.y + top,
+                                 static_cast<unsigned>(v.w), static_cast<unsigned>(bottom - top));
+            } else if (drawn_ == edges_apart) {
                 // The edges' blended rows, then each over its window line.
                 const int first_edge = std::max(0, s.first - 1), end_edge = std::min(rows - 1, s.end);
                 tall_.put(tall_pixmap_, gc_, first_edge, end_edge - first_edge);
@@ -355,25 +395,47 @@ private:
         placed_ = p;
         lines_ = taps(rows, p.view.h, p.linear);
         drop_sharp();
-        // Through the socket, where the width is a whole factor, only the edges' lines are sent.
-        edges_only_ = p.linear && p.view.w == columns * p.across && !shared_;
-        if (!p.linear || edges_only_) {
+        // Where the width is a whole factor the rows are drawn by nearest neighbour and the edges'
+        // lines over them; elsewhere every line is blended and widened.
+        const bool whole_width = p.view.w == columns * p.across;
+        drawn_ = !p.linear ? rows_only : !whole_width ? every_line : shared_ ? edges_on_lines : edges_apart;
+        if (drawn_ != every_line) {
             XTransform scale = scale_by(static_cast<double>(columns) / p.view.w, static_cast<double>(rows) / p.view.h);
             XRenderSetPictureTransform(display_, source_, &scale);
-            if (!p.linear) return;
+            if (drawn_ == rows_only) return;
         }
-        // The blended rows: one an edge, or one a window line. Everything of it is drawn anew, as the
-        // presenter sends a whole frame after a new placement.
-        const int height = edges_only_ ? rows : p.view.h;
+        // The blended lines: one an edge for the socket, else one a window line. Everything of it
+        // is drawn anew, as the presenter sends a whole frame after a new placement.
+        const int height = drawn_ == edges_apart ? rows : p.view.h;
         // Memory the server shares may run short (its limits are the system's): then the socket.
         if (!tall_.make(display_, visual_, height, shared_)) tall_.make(display_, visual_, height, false);
-        tall_pixmap_ = XCreatePixmap(display_, x_window_, columns, static_cast<unsigned>(height), 24);
+        tall_pixmap_ = tall_.shared_pixmap(x_window_);
+        tall_owns_pixmap_ = tall_pixmap_ != 0;
+        if (!tall_owns_pixmap_) tall_pixmap_ = XCreatePixmap(display_, x_window_, columns, static_cast<unsigned>(height), 24);
         tall_picture_ = XRenderCreatePicture(display_, tall_pixmap_, format_, 0, nullptr);
         XRenderSetPictureFilter(display_, tall_picture_, FilterNearest, nullptr, 0);
         XTransform widen = scale_by(1.0 / p.across, 1.0);
         XRenderSetPictureTransform(display_, tall_picture_, &widen);
+        if (drawn_ == edges_on_lines) {
+            // The window clipped to the lines on an edge of two rows, and to the others: a rectangle
+            // for each run of lines of a kind.
+            std::vector<XRectangle> kinds[2];
+            for (int line = 0; line < p.view.h; ++line) {
+                std::vector<XRectangle>& runs = kinds[lines_[static_cast<std::size_t>(line)].weight != 0 ? 1 : 0];
+                if (!runs.empty() && runs.back().y + runs.back().height == p.view.y + line) {
+                    ++runs.back().height;
+                } else {
+                    runs.push_back({static_cast<short>(p.view.x), static_cast<short>(p.view.y + line),
+                                    static_cast<unsigned short>(p.view.w), 1});
+                }
+            }
+            rows_target_ = XRenderCreatePicture(display_, x_window_, format_, 0, nullptr);
+            XRenderSetPictureClipRectangles(display_, rows_target_, 0, 0, kinds[0].data(), static_cast<int>(kinds[0].size()));
+            edges_target_ = XRenderCreatePicture(display_, x_window_, format_, 0, nullptr);
+            XRenderSetPictureClipRectangles(display_, edges_target_, 0, 0, kinds[1].data(), static_cast<int>(kinds[1].size()));
+        }
         // The lines widened straight into the window where the width is a whole factor.
-        if (p.view.w == columns * p.across) return;
+        if (whole_width) return;
         const int w = columns * p.across;
         enlarged_pixmap_ = XCreatePixmap(display_, x_window_, static_cast<unsigned>(w), static_cast<unsigned>(p.view.h), 24);
         // Padded: the columns at the picture's edges blend with themselves, not with nothing.
@@ -388,10 +450,12 @@ private:
     void drop_sharp() {
         if (enlarged_ != 0) XRenderFreePicture(display_, enlarged_);
         if (enlarged_pixmap_ != 0) XFreePixmap(display_, enlarged_pixmap_);
+        if (edges_target_ != 0) XRenderFreePicture(display_, edges_target_);
+        if (rows_target_ != 0) XRenderFreePicture(display_, rows_target_);
         if (tall_picture_ != 0) XRenderFreePicture(display_, tall_picture_);
-        if (tall_pixmap_ != 0) XFreePixmap(display_, tall_pixmap_);
+        if (tall_pixmap_ != 0 && !tall_owns_pixmap_) XFreePixmap(display_, tall_pixmap_);
         tall_.reset();
-        enlarged_ = tall_picture_ = 0;
+        enlarged_ = tall_picture_ = edges_target_ = rows_target_ = 0;
         enlarged_pixmap_ = tall_pixmap_ = 0;
     }
 
@@ -404,8 +468,9 @@ private:
     Picture target_ = 0;
     // The picture's rows, 0x00RRGGBB per pixel, 320 a row: what is put into the pixmap.
     std::unique_ptr<line_image> picture_;
-    // The server shares the program's memory (MIT-SHM).
+    // The server shares the program's memory (MIT-SHM), and the pixmap is the picture's own there.
     bool shared_ = false;
+    bool picture_owns_pixmap_ = false;
     colour_table colours_{};
     XRenderPictFormat* format_ = nullptr;
     Visual* visual_ = nullptr;
@@ -414,12 +479,19 @@ private:
     placement placed_{};
     std::vector<tap> lines_;
     line_image tall_;
-    bool edges_only_ = false;
+    // How the placement is drawn: by nearest neighbour alone; the rows so and the edges' lines over
+    // them, from shared memory where each has its window line's place, or through the socket one
+    // an edge; or every line blended and widened.
+    enum drawing { rows_only, edges_on_lines, edges_apart, every_line };
+    drawing drawn_ = rows_only;
     // Two rows through the colours, for the lines drawn from them; which rows in converted_of_.
     std::array<std::array<std::uint32_t, columns>, 2> converted_{};
     std::array<int, 2> converted_of_{-1, -1};
     Pixmap tall_pixmap_ = 0;
+    bool tall_owns_pixmap_ = false;  // the shared lines' own pixmap, freed with them
     Picture tall_picture_ = 0;
+    Picture edges_target_ = 0;  // the window, clipped to the edges' lines
+    Picture rows_target_ = 0;   // and to the other lines
     Pixmap enlarged_pixmap_ = 0;
     Picture enlarged_ = 0;
 };
