@@ -29,6 +29,9 @@ public:
         widen_ = !blends && factor >= 1 && width % layout::screen_width == 0 && factor <= static_cast<int>(std::size(wideners))
                      ? wideners[factor - 1]
                      : nullptr;
+#if defined(__SSE2__)
+        store_ = widen_ != nullptr ? storers[factor - 1] : nullptr;
+#endif
         for (auto& row : scaled_) row.assign(columns_.size(), 0);
         forget();
     }
@@ -40,26 +43,21 @@ public:
         forget();
     }
 
-    // Where the width is three times the picture's (the window's opening size), a window line
-    // straight into `to` (16-byte aligned) with stream_line's stores: row `row`, or where `weight`
-    // is not 0 its blend with the next row, `weight`/256 of that. Rows are looked up and blended as
-    // the picture has them, a third of the pixels, and each four widened into twelve as they are
-    // stored. False, with nothing written, where the width or `to` does not suit.
-    bool stream_triple(void* to, int row, std::uint32_t weight) {
+    // Where the width is a whole factor of the picture's (3 at the window's opening size), a window
+    // line straight into `to` (16-byte aligned) with stream_line's stores: row `row`, or where
+    // `weight` is not 0 its blend with the next row, `weight`/256 of that. Rows are looked up and
+    // blended as the picture has them, at a fraction of the pixels, and each four widened by
+    // shuffles as they are stored. False, with nothing written, where the width or `to` does not
+    // suit.
+    bool stream_widened(void* to, int row, std::uint32_t weight) {
 #if defined(__SSE2__)
-        if (widen_ != wideners[2] || (reinterpret_cast<std::uintptr_t>(to) & 15) != 0) return false;
+        if (store_ == nullptr || (reinterpret_cast<std::uintptr_t>(to) & 15) != 0) return false;
         const std::uint32_t* line = narrow(row);
         if (weight != 0) {
             blend_line(blended_.data(), line, narrow(row + 1), layout::screen_width, weight);
             line = blended_.data();
         }
-        auto* out = static_cast<__m128i*>(to);
-        for (int x = 0; x < layout::screen_width; x += 4) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
-            _mm_stream_si128(out++, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
-            _mm_stream_si128(out++, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
-            _mm_stream_si128(out++, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
-        }
+        store_(line, static_cast<__m128i*>(to));
         return true;
 #else
         (void)to, (void)row, (void)weight;
@@ -112,6 +110,30 @@ private:
         }
     }
     using widener = void (*)(const std::uint32_t*, std::uint32_t*);
+#if defined(__SSE2__)
+    // Four pixels, `factor` times each: store j's lanes are pixels (4j + lane) / factor.
+    template <int factor, int store>
+    static void store_one(__m128i four, __m128i*& out) {
+        constexpr int lanes = _MM_SHUFFLE((4 * store + 3) / factor, (4 * store + 2) / factor, (4 * store + 1) / factor,
+                                          (4 * store) / factor);
+        _mm_stream_si128(out++, _mm_shuffle_epi32(four, lanes));
+    }
+    template <int factor, int... store>
+    static void store_four(__m128i four, __m128i*& out, std::integer_sequence<int, store...>) {
+        (store_one<factor, store>(four, out), ...);
+    }
+    template <int factor>
+    static void store_line(const std::uint32_t* in, __m128i* out) {
+        for (int x = 0; x < layout::screen_width; x += 4) {
+            store_four<factor>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), out,
+                               std::make_integer_sequence<int, factor>{});
+        }
+    }
+    using storer = void (*)(const std::uint32_t*, __m128i*);
+    static constexpr storer storers[] = {store_line<1>, store_line<2>, store_line<3>, store_line<4>,
+                                         store_line<5>, store_line<6>, store_line<7>, store_line<8>};
+    storer store_ = nullptr;
+#endif
     static constexpr widener wideners[] = {widen_line<1>, widen_line<2>, widen_line<3>, widen_line<4>,
                                            widen_line<5>, widen_line<6>, widen_line<7>, widen_line<8>};
 

@@ -2,8 +2,7 @@
 // SDL_HINT_FRAMEBUFFER_ACCELERATION "0"): the way left when neither a GPU nor the X server scales.
 // It draws from the placement's taps: a window line blends at most two scaled rows by coverage, a
 // column two source pixels, and where no column blends a whole factor widens each row without any
-// lookup. At three times the width (the window's opening size) a line is made at the picture's width
-// and widened as it is stored.
+// lookup, and there a line is made at the picture's width and widened as it is stored.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -81,7 +80,7 @@ public:
             for (int line = lines.first; line < lines.end; ++line) {
                 const tap t = lines_[static_cast<std::size_t>(line)];
                 std::uint8_t* to = base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch;
-                if (rows_.stream_triple(to, t.from, t.weight)) continue;
+                if (rows_.stream_widened(to, t.from, t.weight)) continue;
                 const std::uint32_t* out = rows_.row(t.from);
                 if (t.weight != 0) {
                     stream_blended_line(to, out, rows_.row(t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
