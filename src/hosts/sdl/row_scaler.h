@@ -150,7 +150,9 @@ private:
     std::array<int, 2> scaled_of_{-1, -1};
     std::array<std::array<std::uint32_t, layout::screen_width>, 2> narrow_{};
     std::array<int, 2> narrow_of_{-1, -1};
-    std::array<std::uint32_t, layout::screen_width> blended_{};
+#if defined(__SSE2__)
+    std::array<std::uint32_t, layout::screen_width> blended_{};  // an edge's two rows, before widening
+#endif
 };
 
 }  // namespace hw::sdl
