@@ -57,7 +57,7 @@ public:
             blend_line(blended_.data(), line, narrow(row + 1), layout::screen_width, weight);
             line = blended_.data();
         }
-        store_(line, static_cast<__m128i*>(to));
+        store_(line, to);
         return true;
 #else
         (void)to, (void)row, (void)weight;
@@ -123,16 +123,15 @@ private:
         (store_one<factor, store>(four, out), ...);
     }
     template <int factor>
-    static void store_line(const std::uint32_t* in, __m128i* out) {
+    static void store_line(const std::uint32_t* in, void* to) {
+        auto* out = static_cast<__m128i*>(to);
         for (int x = 0; x < layout::screen_width; x += 4) {
             store_four<factor>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), out,
                                std::make_integer_sequence<int, factor>{});
         }
     }
-    using storer = void (*)(const std::uint32_t*, __m128i*);
-    static constexpr storer storers[] = {store_line<1>, store_line<2>, store_line<3>, store_line<4>,
-                                         store_line<5>, store_line<6>, store_line<7>, store_line<8>};
-    storer store_ = nullptr;
+    static constexpr void (*storers[])(const std::uint32_t*, void*) = {
+        store_line<1>, store_line<2>, store_line<3>, store_line<4>, store_line<5>, store_line<6>, store_line<7>, store_line<8>};
 #endif
     static constexpr widener wideners[] = {widen_line<1>, widen_line<2>, widen_line<3>, widen_line<4>,
                                            widen_line<5>, widen_line<6>, widen_line<7>, widen_line<8>};
@@ -150,9 +149,10 @@ private:
     std::array<int, 2> scaled_of_{-1, -1};
     std::array<std::array<std::uint32_t, layout::screen_width>, 2> narrow_{};
     std::array<int, 2> narrow_of_{-1, -1};
-#if defined(__SSE2__)
-    std::array<std::uint32_t, layout::screen_width> blended_{};  // an edge's two rows, before widening
-#endif
+    // The same members with SSE2 or without, as units built either way share the class: the
+    // shuffle widening for a whole factor, and an edge's two rows blended before it.
+    [[maybe_unused]] void (*store_)(const std::uint32_t*, void*) = nullptr;
+    [[maybe_unused]] std::array<std::uint32_t, layout::screen_width> blended_{};
 };
 
 }  // namespace hw::sdl
