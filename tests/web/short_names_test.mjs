@@ -6,18 +6,10 @@
 //   node tests/web/short_names_test.mjs
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
 
-import { shorten_names } from "../../src/hosts/web/short_names.mjs";
+import { debian_acorn, shorten_names } from "../../src/hosts/web/short_names.mjs";
 
-const require = createRequire(import.meta.url);
-const acorn = (() => {
-  try {
-    return require("acorn");
-  } catch {
-    return require("/usr/share/nodejs/acorn");
-  }
-})();
+const acorn = debian_acorn();
 
 const run = async (text) => import(`data:text/javascript,${encodeURIComponent(text)}`);
 const names = (text, prefix) => new Set(text.match(new RegExp(`\\b${prefix}\\w*`, "g")) ?? []);

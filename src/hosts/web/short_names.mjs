@@ -5,6 +5,19 @@
 // that calls eval or uses with is left alone, and so is a classic script (its top level is the
 // global scope, its sloppy mode hoists functions out of blocks).
 //   shorten_names(acorn, text) -> text
+import { createRequire } from "node:module";
+
+// Debian's acorn, which emscripten brings along (the web build's compiler): through NODE_PATH as the
+// build sets it, else where Debian keeps its node modules.
+export function debian_acorn() {
+  const require = createRequire(import.meta.url);
+  try {
+    return require("acorn");
+  } catch {
+    return require("/usr/share/nodejs/acorn");
+  }
+}
+
 const keywords = new Set(("do if in for let new try var case else enum eval null this true void with await break " +
   "catch class const false super throw while yield delete export import public return static switch typeof " +
   "default extends finally package private continue debugger function arguments interface protected implements " +

@@ -10,10 +10,9 @@
 //   node stamp_site.mjs <template dir> <site dir>
 import { createHash } from "node:crypto";
 import { readFile, readdir, writeFile } from "node:fs/promises";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 
-import { shorten_names } from "./short_names.mjs";
+import { debian_acorn, shorten_names } from "./short_names.mjs";
 
 const [templates, site] = process.argv.slice(2);
 if (templates === undefined || site === undefined) {
@@ -22,16 +21,7 @@ if (templates === undefined || site === undefined) {
 }
 const stamped = ["index.html", "sw.js"];
 
-// Debian's acorn, which emscripten brings along (the web build's compiler): through NODE_PATH as the
-// build sets it, else where Debian keeps its node modules.
-const require = createRequire(import.meta.url);
-const acorn = (() => {
-  try {
-    return require("acorn");
-  } catch {
-    return require("/usr/share/nodejs/acorn");
-  }
-})();
+const acorn = debian_acorn();
 
 const parse = (text) => acorn.parse(text, { ecmaVersion: "latest", sourceType: "module" });
 const tree = (text) => JSON.stringify(parse(text), (key, value) => (key === "start" || key === "end" ? undefined : value));
