@@ -139,8 +139,9 @@ case "$case_name" in
     ;;
   picture_on_gpu | picture_on_xrender | picture_on_xrender_socket | picture_on_surface)
     # Test pictures drawn by one back end and read back: the sharp scale's coverage, the exact and
-    # integer scales' pixels, changed colours and rows drawn as the whole picture would be, the CRT
-    # look (the GPU renderer) or the sharp picture in its place.
+    # integer scales' pixels, the sharp picture where only rows blend as the frame buffer back end
+    # draws it, changed colours and rows drawn as the whole picture would be, the CRT look (the GPU
+    # renderer) or the sharp picture in its place.
     # RENDER twice: with the rows in memory the server shares, and through the socket as a server
     # on another machine gets them.
     presenter=${case_name#picture_on_}
@@ -153,7 +154,9 @@ case "$case_name" in
     export DISPLAY
     looks=crt-plain
     [ "$TARVELOX_PRESENTER" = gpu ] && looks=crt
-    for check in sharp exact changes "$looks"; do
+    alike=alike
+    [ "$TARVELOX_PRESENTER" = surface ] && alike=
+    for check in sharp exact $alike changes "$looks"; do
       "$picture_check" "$check" 2>"$work/err" || fail "$check: $(cat "$work/err")"
       grep -v '^tarvelox: the CRT look needs' "$work/err" >&2 || true
     done

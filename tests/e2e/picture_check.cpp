@@ -11,6 +11,9 @@
 //              the picture rises and falls 400 times (two scan lines a row); plain again, flat
 //   crt-plain  the CRT look asked of a back end that cannot draw it: the picture stays the plain
 //              sharp one
+//   alike      where the width is a whole factor and only rows blend (960x720, 640x480, 1280x960),
+//              sharp, the window is pixel for pixel the frame buffer back end's (TARVELOX_PRESENTER
+//              names the back end compared with it)
 //   changes    after colours that only some rows show change, rows change, or both, the window as
 //              presented equals the same picture drawn whole, at 960x720 sharp (rows blend), 1000x500
 //              sharp (columns blend too) and 1280x800 exact
@@ -219,6 +222,44 @@ void exact_case() {
     check_exact(1600, 1200, hw::sdl::scale_mode::sharp, "1600x1200, sharp");
 }
 
+// The same sharp picture drawn by the back end under test and by the frame buffer back end, read back
+// and compared pixel for pixel, bars and all.
+void alike_case() {
+    for (int i = 0; i < 256; ++i) put_dac(i, i % 64, (i * 3) % 64, 63 - (i * 7) % 64);
+    std::mt19937 random(36);
+    for (auto& pixel : hw::vga.screen) pixel = static_cast<std::uint8_t>(random());
+    ++hw::vga.screen_generation;
+    const char* tested = std::getenv("TARVELOX_PRESENTER");
+    const std::string name = tested != nullptr ? tested : "";
+    const std::pair<int, int> sizes[] = {{960, 720}, {640, 500}, {1280, 960}};
+    for (const auto& [width, height] : sizes) {
+        const auto shot_by = [&](const std::string& back_end) {
+            setenv("TARVELOX_PRESENTER", back_end.c_str(), 1);
+            window_under_test w(width, height, hw::sdl::scale_mode::sharp, hw::sdl::picture_look::plain);
+            return w.take();
+        };
+        const shot under_test = shot_by(name);
+        const shot surface = shot_by("surface");
+        setenv("TARVELOX_PRESENTER", name.c_str(), 1);
+        if (under_test.width != surface.width || under_test.height != surface.height) {
+            fail(std::to_string(width) + "x" + std::to_string(height) + ": the windows differ in size");
+            continue;
+        }
+        int wrong = 0, first_wrong = -1;
+        for (std::size_t i = 0; i < surface.pixels.size(); ++i) {
+            if (under_test.pixels[i] != surface.pixels[i] && wrong++ == 0) first_wrong = static_cast<int>(i);
+        }
+        std::printf("%dx%d, sharp: %d pixels of %s differ from the frame buffer back end's\n", width, height, wrong,
+                    name.c_str());
+        if (wrong != 0) {
+            const auto at = static_cast<std::size_t>(first_wrong);
+            std::fprintf(stderr, "%dx%d: window pixel (%d,%d) is %06x, the frame buffer back end's %06x\n", width, height,
+                         first_wrong % surface.width, first_wrong / surface.width, under_test.pixels[at], surface.pixels[at]);
+            fail(std::to_string(width) + "x" + std::to_string(height) + ": not the frame buffer back end's picture");
+        }
+    }
+}
+
 // How often the brightness down column `x` rises to a peak and falls again, over the picture.
 int peaks_down(const shot& s, int x, int top, int bottom) {
     int peaks = 0;
@@ -329,12 +370,14 @@ int main(int argc, char** argv) {
         crt_case(true);
     } else if (what == "crt-plain") {
         crt_case(false);
+    } else if (what == "alike") {
+        alike_case();
     } else if (what == "changes") {
         changes_case(960, 720, hw::sdl::scale_mode::sharp, "960x720, sharp");
         changes_case(1000, 500, hw::sdl::scale_mode::sharp, "1000x500, sharp");
         changes_case(1280, 800, hw::sdl::scale_mode::exact, "1280x800, exact");
     } else {
-        std::fprintf(stderr, "usage: picture_check sharp|exact|crt|crt-plain|changes\n");
+        std::fprintf(stderr, "usage: picture_check sharp|exact|alike|crt|crt-plain|changes\n");
         return 2;
     }
     SDL_Quit();

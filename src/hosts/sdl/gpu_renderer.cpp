@@ -1,10 +1,14 @@
 // The GPU's way: an OpenGL context on the window draws the 320x200 picture from a texture with a
-// fragment shader: nearest, sharp (the blend by coverage: one linear fetch, or where only rows blend
-// two nearest ones) or the CRT look. Only the changed rows are uploaded;
-// then the whole window is drawn again, which costs a real GPU nothing.
+// fragment shader: nearest, sharp (the blend by coverage in one linear fetch) or the CRT look. Where
+// the width is a whole factor and only rows blend (960x720), the window's lines are made on the CPU
+// at the picture's width, an edge's two rows blended as the frame buffer back end blends them, and
+// drawn by nearest: one fetch a window pixel, and the very pixels of the other back ends. Only the
+// changed rows, or the lines they reach, are uploaded; then the whole view is drawn again, which
+// costs a real GPU nothing.
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@ namespace {
 // The GL entry points used, looked up through SDL: the program links no GL library.
 struct gl_functions {
     decltype(&glGetString) GetString;
+    decltype(&glGetIntegerv) GetIntegerv;
     decltype(&glGetError) GetError;
     decltype(&glViewport) Viewport;
     decltype(&glClearColor) ClearColor;
@@ -57,6 +62,7 @@ struct gl_functions {
             all = all && f != nullptr;
         };
         get(GetString, "glGetString");
+        get(GetIntegerv, "glGetIntegerv");
         get(GetError, "glGetError");
         get(Viewport, "glViewport");
         get(ClearColor, "glClearColor");
@@ -105,6 +111,7 @@ public:
             if (p.id != 0) gl_.DeleteProgram(p.id);
         }
         if (texture_ != 0) gl_.DeleteTextures(1, &texture_);
+        if (lines_texture_ != 0) gl_.DeleteTextures(1, &lines_texture_);
         SDL_GL_DeleteContext(context_);
     }
 
@@ -142,16 +149,21 @@ public:
     }
 
     void show(const frame& f, present_timing& timing) override {
+        const placement& p = f.place;
+        // Where only rows blend (the width a whole factor), the window's lines at the picture's width.
+        const bool by_lines = f.look == picture_look::plain && p.linear && p.view.w == columns * p.across &&
+                              p.view.h <= max_texture_size_;
         const auto start = std::chrono::steady_clock::now();
         convert_rows(f, colours_, pixels_.data());
+        if (by_lines) make_lines(f);
         timing.convert_us += micros_since(start);
 
         const auto shown = std::chrono::steady_clock::now();
-        for (const row_span& s : f.spans) {
-            gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, s.first, columns, s.end - s.first, GL_BGRA, GL_UNSIGNED_BYTE,
-                              &pixels_[static_cast<std::size_t>(s.first) * columns]);
+        if (by_lines) {
+            upload_lines(f);
+        } else {
+            upload_rows(f);
         }
-        const placement& p = f.place;
         // The bars, where the picture leaves any: a software rasterizer would clear the whole
         // window for nothing when the picture fills it.
         if (p.view.x != 0 || p.view.y != 0 || p.view.w != output_width_ || p.view.h != output_height_) {
@@ -159,15 +171,14 @@ public:
             gl_.ClearColor(0, 0, 0, 1);
             gl_.Clear(GL_COLOR_BUFFER_BIT);
         }
-        // Where only rows blend (the width a whole factor), a program that fetches two rows by
-        // nearest neighbour: a software rasterizer does that quicker than one linear fetch.
-        const shader_program& program = f.look == picture_look::crt                 ? programs_[crt]
-                                        : p.linear && p.view.w == columns * p.across ? programs_[sharp_rows]
-                                        : p.linear                                  ? programs_[sharp]
-                                                                                    : programs_[nearest];
-        const GLint filter = &program == &programs_[sharp] ? GL_LINEAR : GL_NEAREST;
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        const shader_program& program = f.look == picture_look::crt ? programs_[crt]
+                                        : p.linear && !by_lines     ? programs_[sharp]
+                                                                    : programs_[nearest];
+        if (!by_lines) {
+            const GLint filter = &program == &programs_[sharp] ? GL_LINEAR : GL_NEAREST;
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        }
         gl_.UseProgram(program.id);
         gl_.Uniform2f(program.source, static_cast<GLfloat>(columns), static_cast<GLfloat>(rows));
         gl_.Uniform2f(program.view, static_cast<GLfloat>(p.view.w), static_cast<GLfloat>(p.view.h));
@@ -181,12 +192,72 @@ public:
     bool draws_crt() const override { return true; }
 
 private:
-    enum { nearest, sharp, sharp_rows, crt, program_count };
+    enum { nearest, sharp, crt, program_count };
+
+    // The window lines the frame's changed rows reach, made from the converted rows into lines_: a
+    // line on an edge of two rows is the two blended by the placement's taps, as our own scaler and
+    // RENDER blend them. A new view or look comes with the whole picture (every row changed), so
+    // every line is made then, and the rows' texture, left as it was meanwhile, is uploaded whole
+    // when it is drawn again.
+    void make_lines(const frame& f) {
+        const int height = f.place.view.h;
+        if (height != static_cast<int>(line_taps_.size())) {
+            line_taps_ = taps(rows, height, true);
+            lines_.assign(static_cast<std::size_t>(height) * columns, 0);
+        }
+        line_runs_.clear();
+        for (const row_span& s : f.spans) {
+            const tap_span reach = showing(line_taps_, s.first, s.end);
+            if (reach.end <= reach.first) continue;
+            // A blended line is reached by the runs on both sides of it: made and uploaded once.
+            if (!line_runs_.empty() && reach.first <= line_runs_.back().end) {
+                line_runs_.back().end = std::max(line_runs_.back().end, reach.end);
+            } else {
+                line_runs_.push_back(reach);
+            }
+        }
+        for (const tap_span& run : line_runs_) {
+            for (int line = run.first; line < run.end; ++line) {
+                const tap t = line_taps_[static_cast<std::size_t>(line)];
+                std::uint32_t* out = &lines_[static_cast<std::size_t>(line) * columns];
+                const std::uint32_t* row = &pixels_[static_cast<std::size_t>(t.from) * columns];
+                if (t.weight == 0) {
+                    std::memcpy(out, row, columns * sizeof *out);
+                } else {
+                    blend_line(out, row, row + columns, columns, t.weight);
+                }
+            }
+        }
+    }
+
+    // The lines made into the texture as tall as the view, which is drawn by nearest.
+    void upload_lines(const frame& f) {
+        gl_.BindTexture(GL_TEXTURE_2D, lines_texture_);
+        if (f.place.view.h != lines_texture_height_) {
+            lines_texture_height_ = f.place.view.h;
+            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, columns, lines_texture_height_, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                           lines_.data());
+            return;
+        }
+        for (const tap_span& run : line_runs_) {
+            gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, run.first, columns, run.end - run.first, GL_BGRA, GL_UNSIGNED_BYTE,
+                              &lines_[static_cast<std::size_t>(run.first) * columns]);
+        }
+    }
+
+    // The changed rows into the picture's texture.
+    void upload_rows(const frame& f) {
+        gl_.BindTexture(GL_TEXTURE_2D, texture_);
+        for (const row_span& s : f.spans) {
+            gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, s.first, columns, s.end - s.first, GL_BGRA, GL_UNSIGNED_BYTE,
+                              &pixels_[static_cast<std::size_t>(s.first) * columns]);
+        }
+    }
 
     bool make_programs() {
         const GLuint vertex = compile(GL_VERTEX_SHADER, shaders::vertex);
         if (vertex == 0) return false;
-        const char* fragments[program_count] = {shaders::nearest, shaders::sharp, shaders::sharp_rows, shaders::crt};
+        const char* fragments[program_count] = {shaders::nearest, shaders::sharp, shaders::crt};
         bool all = true;
         for (int i = 0; i < program_count && all; ++i) {
             const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragments[i]);
@@ -228,12 +299,21 @@ private:
         return true;
     }
 
+    // The picture's texture, 320x200, and the lines' one, always sampled by nearest, given its size
+    // at its first frame.
     bool make_texture() {
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
+        gl_.GenTextures(1, &lines_texture_);
+        gl_.BindTexture(GL_TEXTURE_2D, lines_texture_);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl_.GenTextures(1, &texture_);
         gl_.BindTexture(GL_TEXTURE_2D, texture_);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, columns, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels_.data());
         return gl_.GetError() == GL_NO_ERROR;
     }
@@ -247,12 +327,19 @@ private:
     SDL_GLContext context_ = nullptr;
     gl_functions gl_{};
     shader_program programs_[program_count];
-    GLuint texture_ = 0;
+    GLuint texture_ = 0, lines_texture_ = 0;
+    GLint max_texture_size_ = 0;
     int output_width_ = 0, output_height_ = 0, height_ = 0;
     static constexpr GLfloat corners_[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     // The picture's rows as uploaded: 0xAARRGGBB, which GL reads as BGRA bytes.
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * rows);
     colour_table colours_{};
+    // The window's lines by nearest where only rows blend: their taps, the lines as uploaded, this
+    // frame's runs of them, and how tall their texture was made.
+    std::vector<tap> line_taps_;
+    std::vector<std::uint32_t> lines_;
+    std::vector<tap_span> line_runs_;
+    int lines_texture_height_ = 0;
     std::string name_;
 };
 
