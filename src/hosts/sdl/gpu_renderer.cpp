@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,7 +184,7 @@ public:
         gl_.Uniform2f(program.source, static_cast<GLfloat>(columns), static_cast<GLfloat>(rows));
         gl_.Uniform2f(program.view, static_cast<GLfloat>(p.view.w), static_cast<GLfloat>(p.view.h));
         gl_.Viewport(p.view.x, height_ - p.view.y - p.view.h, p.view.w, p.view.h);
-        gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(std::size(corners_) / 2));
         SDL_GL_SwapWindow(window_);
         timing.show_us += micros_since(shown);
     }
@@ -266,7 +267,8 @@ private:
         }
         gl_.DeleteShader(vertex);
         if (!all) return false;
-        // The four corners of the view, as a triangle strip; the same for every program.
+        // The view as two triangles, the same for every program: Mesa's software GL finds a
+        // rectangle in a list of two (not in a strip) and draws it by its quicker linear path.
         gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners_);
         gl_.EnableVertexAttribArray(0);
         return true;
@@ -330,7 +332,7 @@ private:
     GLuint texture_ = 0, lines_texture_ = 0;
     GLint max_texture_size_ = 0;
     int output_width_ = 0, output_height_ = 0, height_ = 0;
-    static constexpr GLfloat corners_[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    static constexpr GLfloat corners_[12] = {0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
     // The picture's rows as uploaded: 0xAARRGGBB, which GL reads as BGRA bytes.
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * rows);
     colour_table colours_{};

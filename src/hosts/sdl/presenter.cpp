@@ -37,6 +37,9 @@ bool presenter::try_back_end(std::unique_ptr<back_end> candidate, bool needs_gl,
         window_ = nullptr;
     }
     if (window_ == nullptr) {
+        // The GPU renderer draws no depth: a window without a depth buffer lets Mesa's software GL
+        // draw the picture's rectangle by its quicker linear path.
+        if (needs_gl) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl_flag);
         if (window_ == nullptr) return false;
