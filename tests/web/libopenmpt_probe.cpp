@@ -92,9 +92,10 @@ int fail(const std::string& what) {
     return 1;
 }
 
-openmpt_module* open_module(const std::vector<std::uint8_t>& bytes, int* error, std::string* why = nullptr) {
+openmpt_module* open_module(const std::vector<std::uint8_t>& bytes, int* error, std::string* why = nullptr,
+                            const char* emulate_amiga = "0") {
     const openmpt_module_initial_ctl ctls[] = {
-        {"render.resampler.emulate_amiga", "0"},
+        {"render.resampler.emulate_amiga", emulate_amiga},
         {"dither", "0"},
         {nullptr, nullptr},
     };
@@ -116,11 +117,15 @@ struct rendered {
     std::uint32_t checksum = 2166136261u;  // FNV-1a over the samples' bytes
 };
 
-// Pulls one second in blocks of 128 frames, the size an AudioWorklet asks for.
-rendered render_second(openmpt_module* mod, int rate) {
+// Pulls one second in blocks of 128 frames, the size an AudioWorklet asks for; with `then_length`,
+// the second half with that interpolation filter length.
+rendered render_second(openmpt_module* mod, int rate, int then_length = 0) {
     rendered r;
     std::vector<std::int16_t> pcm(static_cast<std::size_t>(rate) * 2);
     while (r.frames < static_cast<std::size_t>(rate)) {
+        if (then_length > 0 && r.frames == static_cast<std::size_t>(rate / 2)) {
+            openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, then_length);
+        }
         const std::size_t want = std::min<std::size_t>(128, rate - r.frames);
         const std::size_t got = openmpt_module_read_interleaved_stereo(mod, rate, want, &pcm[2 * r.frames]);
         if (got == 0) break;
@@ -178,6 +183,29 @@ int main() {
         if (std::abs(r.pitch_hz - expected_pitch_hz) > expected_pitch_hz * 0.03) {
             return fail("pitch " + std::to_string(r.pitch_hz) + " Hz, expected " + std::to_string(expected_pitch_hz));
         }
+    }
+
+    // The other resampler modes, the ones that read the resampler's tables (sinc, Amiga) among them,
+    // which this build makes only when a channel is first mixed by such a mode: the checksums are
+    // compared with the native build's as the ones above are.
+    struct resampler_case {
+        const char* name;
+        int filter_length;
+        int then_length;
+        const char* emulate_amiga;
+    };
+    for (const resampler_case& c : {resampler_case{"nearest", 1, 0, "0"}, resampler_case{"cubic", 4, 0, "0"},
+                                    resampler_case{"sinc", 8, 0, "0"}, resampler_case{"linear, then sinc", 2, 8, "0"},
+                                    resampler_case{"Amiga", 2, 0, "1"}}) {
+        int error = 0;
+        openmpt_module* mod = open_module(module_bytes, &error, nullptr, c.emulate_amiga);
+        if (!mod) return fail("the M.K. module did not load (error " + std::to_string(error) + ")");
+        openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, c.filter_length);
+        const rendered r = render_second(mod, 44100, c.then_length);
+        openmpt_module_destroy(mod);
+        std::printf("libopenmpt probe: resampler %s: rms left %.0f, checksum %08x\n", c.name, r.rms_left,
+                    static_cast<unsigned>(r.checksum));
+        if (r.rms_left < 1000) return fail(std::string("the resampler's ") + c.name + " mode is (nearly) silent");
     }
 
     std::vector<std::uint8_t> garbage(4096);
