@@ -109,6 +109,11 @@ void page_host::video_mode_set(std::uint8_t mode) {
     show_graphics_screen();
     shown_screen_ = shown_dac_ = ~0ull;
     shown_any_ = false;
+    // The scaler's picture and taps made now, while the intro's music loads, rather than for the
+    // first frame; that frame is drawn whole all the same.
+    int width = 0, height = 0;
+    view_size(width, height);
+    scaler_.set_size(width, height);
     // Real time starts now: the set-up took as long as the visitor liked.
     pacer_.start_clock(clock.now_us);
 }

@@ -22,14 +22,14 @@ bool page_scaler::set_size(int width, int height) {
     width_ = width;
     height_ = height;
     if (!active()) {
-        pixels_ = {};
+        pixels_.reset();
         return true;
     }
     // Linear wherever a factor is not whole; where both are, the taps are nearest neighbour anyway.
     const bool linear = width % columns != 0 || height % rows != 0;
     rows_.set_columns(sdl::taps(columns, width, linear));
     lines_ = sdl::taps(rows, height, linear);
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xff000000u);
+    pixels_.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
     return true;
 }
 
@@ -39,7 +39,7 @@ sdl::tap_span page_scaler::draw(const std::uint8_t* screen, const colour_table& 
     const auto pixels = static_cast<std::size_t>(width_);
     for (int line = lines.first; line < lines.end; ++line) {
         const sdl::tap t = lines_[static_cast<std::size_t>(line)];
-        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(line) * pixels;
+        std::uint32_t* out = pixels_.get() + static_cast<std::size_t>(line) * pixels;
         if (t.weight != 0) {
             sdl::blend_line(out, rows_.row(t.from), rows_.row(t.from + 1), pixels, t.weight);
         } else {

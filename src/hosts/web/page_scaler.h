@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "row_scaler.h"
@@ -29,13 +30,15 @@ public:
     sdl::tap_span draw(const std::uint8_t* screen, const colour_table& colours, int first_row, int end_row);
 
     // The picture, RGBA, width() x height().
-    const std::uint8_t* pixels() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
+    const std::uint8_t* pixels() const { return reinterpret_cast<const std::uint8_t*>(pixels_.get()); }
 
 private:
     int width_ = 0, height_ = 0;
     std::vector<sdl::tap> lines_;
     sdl::row_scaler rows_;
-    std::vector<std::uint32_t> pixels_;
+    // Not cleared when made: the first picture after a change of size is drawn whole (and making
+    // 2.7 MB of opaque black cost the first frame some milliseconds).
+    std::unique_ptr<std::uint32_t[]> pixels_;
 };
 
 }  // namespace hw::web
