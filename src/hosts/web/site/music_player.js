@@ -34,9 +34,10 @@ export function load_module(player, bytes) {
   return { loaded, log: player.UTF8ToString(player._player_load_log()) };
 }
 
-// libopenmpt sets itself up at its first module, once in each instance: some 100 ms in a cold
-// instance, where a load after it takes some 15. A module of one empty pattern, loaded as soon as
-// the player is made, does it while the intro is still loading, not when it asks for its music.
+// libopenmpt sets itself up at its first module, once in each instance: some 15 to 20 ms in a cold
+// instance (its code's first run, its allocations), where a load after it takes 5 to 9. A module of
+// one empty pattern, loaded as soon as the player is made, does it while the intro is still loading,
+// not when it asks for its music.
 export function warm_up(player) {
   const empty = new Uint8Array(1084 + 1024);
   empty[950] = 1;  // one position in the song, pattern 0
