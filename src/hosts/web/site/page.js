@@ -517,7 +517,10 @@ async function make_audio(rate) {
   if (typeof AudioWorkletNode === "undefined") {
     throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
   }
-  const context = new AudioContext({ sampleRate: rate, latencyHint: "playback" });
+  // The worklet's blocks as large as the output's buffer (1024 frames, 23 ms, at "playback"), where the
+  // browser takes the hint: one call for what took eight, the same latency (a browser that does not
+  // keeps its 128 frames).
+  const context = new AudioContext({ sampleRate: rate, latencyHint: "playback", renderSizeHint: 1024 });
   try {
     await context.audioWorklet.addModule(new URL("sound_worklet.js", import.meta.url));
     const node = new AudioWorkletNode(context, "tarvelox-music", { numberOfInputs: 0, outputChannelCount: [2] });
