@@ -38,7 +38,7 @@ public:
 
     // A still picture keeps only every `still_stride`-th boundary: the real program every 2nd (keys
     // are seen every 29 ms); the page, whose every wake-up costs the browser a task and a timer,
-    // every 4th (57 ms).
+    // every 8th (114 ms), where a key ends the wait at once.
     explicit frame_pacer(host_side& host, std::uint64_t still_stride = 2);
 
     // A scan-code byte for the keyboard port. Hosts read events only at frame boundaries, far coarser

@@ -64,8 +64,8 @@ private:
     };
     pacing pacing_;
     // Every wake-up of the page is a browser task and a timer (some 0.4 ms of a core in Chromium):
-    // a still picture keeps every 4th boundary, keys are seen within 57 ms.
-    frame_pacer pacer_{pacing_, 4};
+    // a still picture keeps every 8th boundary (114 ms); a key wakes the page at once.
+    frame_pacer pacer_{pacing_, 8};
     std::uint64_t shown_screen_ = ~0ull;
     std::uint64_t shown_dac_ = ~0ull;
     bool shown_any_ = false;

@@ -625,6 +625,18 @@ const intro_keys = new held_keys();
 function send_key(code, byte, down) {
   intro_keys.seen(code, down);
   intro._web_key_byte(byte);
+  wake_intro();
+}
+
+// The intro's wait at a frame boundary. A still picture wakes the page only every few frames; a key
+// ends the wait at once, and the boundary it ends puts the key in the keyboard port.
+let intro_sleep = null;
+function wake_intro() {
+  if (intro_sleep === null) return;
+  const { timer, resolve } = intro_sleep;
+  intro_sleep = null;
+  clearTimeout(timer);
+  resolve();
 }
 
 function key_event(event, down) {
@@ -666,6 +678,7 @@ window.addEventListener("keyup", (event) => key_event(event, false));
 // A key held as the page loses the keyboard is let go then: its release would never come.
 function release_held_keys() {
   for (const code of intro_keys.release_all()) intro._web_key_byte(controller_byte(code, false));
+  wake_intro();
 }
 window.addEventListener("blur", release_held_keys);
 
@@ -783,7 +796,13 @@ globalThis.tarvelox_page = {
   sleep_until(ms, frame) {
     status.frame = frame;
     status.frame_ms = ms;
-    return new Promise((resolve) => setTimeout(resolve, Math.max(0, ms - performance.now())));
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        intro_sleep = null;
+        resolve();
+      }, Math.max(0, ms - performance.now()));
+      intro_sleep = { timer, resolve };
+    });
   },
   console_key() {
     if (console_keys.length > 0) return Promise.resolve(console_keys.shift());
