@@ -227,14 +227,22 @@ describe("the page around the canvas", () => {
     await page.goto(address + "?sound=none");
     const title = title_screen;
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
-    const shot = await page.evaluate(() => {
+    // What the browser shows of the canvas (the page hands its drawing to the compositor, so the
+    // screen is the one place to read it), the page's own controls over its corner hidden.
+    await page.addStyleTag({ content: "#controls { display: none !important; }" });
+    const r = await page.evaluate(() => document.getElementById("view").getBoundingClientRect().toJSON());
+    const png = await page.screenshot({ clip: { x: r.x, y: r.y, width: r.width, height: r.height } });
+    const shot = await page.evaluate(async ([encoded, css]) => {
       const shown = document.getElementById("view");
-      const r = shown.getBoundingClientRect();
-      const pixels = shown.getContext("2d").getImageData(0, 0, shown.width, shown.height).data;
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${encoded}`)).blob());
+      const copy = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      copy.drawImage(bitmap, 0, 0);
+      const pixels = copy.getImageData(0, 0, bitmap.width, bitmap.height).data;
       let text = "";
       for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
-      return { width: shown.width, height: shown.height, css: [r.width, r.height], pixels: btoa(text) };
-    });
+      return { width: shown.width, height: shown.height, css, seen: [bitmap.width, bitmap.height], pixels: btoa(text) };
+    }, [png.toString("base64"), [r.width, r.height]]);
+    assert.deepEqual(shot.seen, [960, 720]);
     assert.deepEqual([shot.width, shot.height, ...shot.css], [960, 720, 960, 720]);
     const big = Buffer.from(shot.pixels, "base64");
     const wrong = { pure: 0, blended: 0 };

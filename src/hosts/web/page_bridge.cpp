@@ -9,9 +9,11 @@ namespace {
 // clang-format off
 EM_JS(void, page_show_graphics, (), { tarvelox_page.show_graphics(); });
 EM_JS(void, page_show_text, (), { tarvelox_page.show_text(); });
-EM_JS(void, page_put_frame, (const std::uint8_t* rgba, const std::uint8_t* view, int width, int height, int first, int end), {
+EM_JS(void, page_put_frame, (const std::uint8_t* rgba, const std::uint8_t* view, int width, int height,
+                             const std::int32_t* spans, std::size_t count), {
     tarvelox_page.put_frame(HEAPU8.subarray(rgba, rgba + 256000),
-                            view === 0 ? null : HEAPU8.subarray(view, view + 4 * width * height), width, height, first, end);
+                            view === 0 ? null : HEAPU8.subarray(view, view + 4 * width * height), width, height,
+                            HEAP32.subarray(spans >> 2, (spans >> 2) + count));
 });
 EM_JS(int, page_view_size, (), { return tarvelox_page.view_size(); });
 EM_JS(void, page_write_text, (const char* bytes, std::size_t count), { tarvelox_page.write_text(HEAPU8.subarray(bytes, bytes + count)); });
@@ -56,9 +58,9 @@ namespace hw::web {
 
 void show_graphics_screen() { page_show_graphics(); }
 void show_text_screen() { page_show_text(); }
-void put_frame(const std::uint8_t* rgba, const std::uint8_t* view, int view_width, int view_height, int first_line,
-               int end_line) {
-    page_put_frame(rgba, view, view_width, view_height, first_line, end_line);
+void put_frame(const std::uint8_t* rgba, const std::uint8_t* view, int view_width, int view_height,
+               std::span<const std::int32_t> spans) {
+    page_put_frame(rgba, view, view_width, view_height, spans.data(), spans.size());
 }
 void view_size(int& width, int& height) {
     // Width and height in one number, 16 bits each.

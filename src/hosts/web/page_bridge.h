@@ -15,10 +15,11 @@ namespace hw::web {
 void show_graphics_screen();
 void show_text_screen();
 // Puts a 320x200 RGBA picture on the page: `rgba` the frame itself; `view`, where the page asked for
-// the picture at its canvas's size (view_size), view_width x view_height RGBA, of which device lines
-// [first_line, end_line) are new.
-void put_frame(const std::uint8_t* rgba, const std::uint8_t* view, int view_width, int view_height, int first_line,
-               int end_line);
+// the picture at its canvas's size (view_size), view_width x view_height RGBA. `spans` says what is
+// new, four numbers a run of changed intro rows: its rows [first, end), then the device lines of
+// `view` that show them [first, end) (0, 0 without `view`).
+void put_frame(const std::uint8_t* rgba, const std::uint8_t* view, int view_width, int view_height,
+               std::span<const std::int32_t> spans);
 // The size in device pixels the page shows the sharp picture at; 0 x 0 when it scales the frame itself.
 void view_size(int& width, int& height);
 // Appends console output to the text screen.

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -47,58 +48,76 @@ bool page_host::present_if_changed() {
     if (vga.screen_generation == shown_screen_ && vga.dac_generation == shown_dac_) return false;
     shown_screen_ = vga.screen_generation;
     shown_dac_ = vga.dac_generation;
-    // The intro rewrites its palette and its screen with what they hold already too: only rows and
-    // colours that differ from the picture on the page are drawn, and no picture when none does.
+    // The intro rewrites its palette and its screen with what they hold already too, and a fade
+    // moves only some colours: only rows that differ from the picture on the page, or that hold a
+    // colour that does, are drawn, and no picture when none does.
     std::uint8_t* screen = shown_picture_.data();
     std::uint8_t* dac = screen + layout::screen_bytes;
-    const bool whole = !shown_any_ || !std::equal(vga.dac.begin(), vga.dac.begin() + layout::palette_bytes, dac);
-    int first = 0, end = rows;
-    if (!whole) {
-        const auto same_row = [&](int r) {
-            const std::size_t at = static_cast<std::size_t>(r) * columns;
-            return std::memcmp(vga.screen.data() + at, screen + at, columns) == 0;
-        };
-        while (first < rows && same_row(first)) ++first;
-        if (first == rows) return false;
-        while (same_row(end - 1)) --end;
+    colour_table next = dac_colours(vga.dac);
+    // 0x00RRGGBB to the canvas's bytes R, G, B, A in memory order: 0xAABBGGRR on little-endian wasm.
+    for (std::uint32_t& c : next) c = 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
+    std::array<bool, 256> moved{};
+    bool any_moved = false;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        moved[i] = !shown_any_ || next[i] != colours_[i];
+        any_moved = any_moved || moved[i];
     }
-    const std::size_t from = static_cast<std::size_t>(first) * columns, to = static_cast<std::size_t>(end) * columns;
-    std::copy(vga.screen.begin() + static_cast<std::ptrdiff_t>(from), vga.screen.begin() + static_cast<std::ptrdiff_t>(to),
-              screen + from);
+    const auto changed = [&](int r) {
+        const std::size_t at = static_cast<std::size_t>(r) * columns;
+        const std::uint8_t* row = vga.screen.data() + at;
+        if (std::memcmp(row, screen + at, columns) != 0) return true;
+        return any_moved && std::any_of(row, row + columns, [&](std::uint8_t index) { return moved[index]; });
+    };
+    runs_.clear();
+    for (int r = 0; r < rows;) {
+        if (!changed(r)) {
+            ++r;
+            continue;
+        }
+        int end = r + 1;
+        while (end < rows && changed(end)) ++end;
+        runs_.push_back({r, end});
+        r = end;
+    }
     std::copy_n(vga.dac.begin(), layout::palette_bytes, dac);
-    if (whole) {
-        colours_ = dac_colours(vga.dac);
-        // 0x00RRGGBB to the canvas's bytes R, G, B, A in memory order: 0xAABBGGRR on little-endian wasm.
-        for (std::uint32_t& c : colours_) c = 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
+    colours_ = next;
+    if (runs_.empty()) return false;
+    for (const row_run& run : runs_) {
+        const std::size_t from = static_cast<std::size_t>(run.first) * columns, to = static_cast<std::size_t>(run.end) * columns;
+        std::copy(vga.screen.begin() + static_cast<std::ptrdiff_t>(from), vga.screen.begin() + static_cast<std::ptrdiff_t>(to),
+                  screen + from);
     }
     shown_any_ = true;
-    draw(first, end);
+    draw();
     return true;
 }
 
-void page_host::draw(int first_row, int end_row) {
+void page_host::draw() {
     int width = 0, height = 0;
     view_size(width, height);
     // A canvas of another size is drawn whole.
-    if (scaler_.set_size(width, height)) {
-        first_row = 0;
-        end_row = rows;
-    }
+    if (scaler_.set_size(width, height)) runs_.assign(1, {0, rows});
     const std::uint8_t* screen = shown_picture_.data();
     auto* rgba = reinterpret_cast<std::uint32_t*>(rgba_.data());
-    for (std::size_t i = static_cast<std::size_t>(first_row) * columns; i < static_cast<std::size_t>(end_row) * columns; ++i) {
-        rgba[i] = colours_[screen[i]];
+    spans_.clear();
+    for (const row_run& run : runs_) {
+        for (std::size_t i = static_cast<std::size_t>(run.first) * columns; i < static_cast<std::size_t>(run.end) * columns; ++i) {
+            rgba[i] = colours_[screen[i]];
+        }
+        const sdl::tap_span lines = scaler_.active() ? scaler_.draw(screen, colours_, run.first, run.end) : sdl::tap_span{0, 0};
+        spans_.insert(spans_.end(), {run.first, run.end, lines.first, lines.end});
     }
     if (!scaler_.active()) {
-        put_frame(rgba_.data(), nullptr, 0, 0, 0, 0);
+        put_frame(rgba_.data(), nullptr, 0, 0, spans_);
         return;
     }
-    const sdl::tap_span lines = scaler_.draw(screen, colours_, first_row, end_row);
-    put_frame(rgba_.data(), scaler_.pixels(), scaler_.width(), scaler_.height(), lines.first, lines.end);
+    put_frame(rgba_.data(), scaler_.pixels(), scaler_.width(), scaler_.height(), spans_);
 }
 
 void page_host::redraw() {
-    if (shown_any_ && vga.mode == graphics_mode) draw(0, rows);
+    if (!shown_any_ || vga.mode != graphics_mode) return;
+    runs_.assign(1, {0, rows});
+    draw();
 }
 
 void page_host::video_mode_set(std::uint8_t mode) {

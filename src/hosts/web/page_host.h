@@ -48,8 +48,8 @@ public:
 
 private:
     bool present_if_changed();
-    // The shown picture's intro rows [first_row, end_row) to the page.
-    void draw(int first_row, int end_row);
+    // The shown picture's intro rows in `runs_` to the page.
+    void draw();
 
     page_audio audio_;
     void (*watcher_)() = nullptr;
@@ -71,6 +71,13 @@ private:
     bool shown_any_ = false;
     colour_table colours_{};
     page_scaler scaler_;
+    // The runs of intro rows a frame changed, [first, end), top to bottom; and for the page, each
+    // run's rows and the device lines that show them, four numbers a run.
+    struct row_run {
+        int first, end;
+    };
+    std::vector<row_run> runs_;
+    std::vector<std::int32_t> spans_;
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * layout::screen_bytes);
     std::vector<std::uint8_t> shown_picture_ = std::vector<std::uint8_t>(layout::screen_bytes + layout::palette_bytes);
 };

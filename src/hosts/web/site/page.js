@@ -31,7 +31,12 @@ const crt_canvas = document.getElementById("crt");
 const sound_hint = document.getElementById("sound-hint");
 const spoken = document.getElementById("spoken");
 const context2d = canvas.getContext("2d", { alpha: false });
-const view2d = view.getContext("2d", { alpha: false });
+// Where the browser can, #view's drawing is handed to an OffscreenCanvas drawn here: its pictures go
+// to the compositor as they are, without the page's own frame (style, paint, commit) for each one,
+// a fifth of what a changed picture costs Chromium without a GPU.
+const view_pixels = typeof view.transferControlToOffscreen === "function" && typeof OffscreenCanvasRenderingContext2D === "function"
+  ? view.transferControlToOffscreen() : view;
+const view2d = view_pixels.getContext("2d", { alpha: false });
 
 const query = new URLSearchParams(location.search);
 // In another site's page: the picture alone, no set-up, the sound on from the first click.
@@ -287,11 +292,11 @@ function place_picture() {
     // draws it at the canvas's own size in device pixels, which the browser then shows unscaled
     // (scaling a canvas is what costs a browser that composites without a GPU most).
     view_device = { width: Math.floor(box_w * ratio), height: Math.floor(box_h * ratio) };
-    view.width = view_device.width;
-    view.height = view_device.height;
+    view_pixels.width = view_device.width;
+    view_pixels.height = view_device.height;
   } else {
-    view.width = 320;
-    view.height = 200;
+    view_pixels.width = 320;
+    view_pixels.height = 200;
   }
   view.classList.toggle("exact", status.scale !== "sharp");
   if (status.scale === "integer" && !with_crt) {
@@ -320,7 +325,7 @@ function draw_picture() {
     return;
   }
   view2d.imageSmoothingEnabled = false;
-  view2d.drawImage(canvas, 0, 0, view.width, view.height);
+  view2d.drawImage(canvas, 0, 0, view_pixels.width, view_pixels.height);
 }
 window.addEventListener("resize", place_picture);
 
@@ -768,16 +773,17 @@ globalThis.tarvelox_page = {
     speak([], true);
     show("text");
   },
-  put_frame(rgba, shown, width, height, first, end) {
+  put_frame(rgba, shown, width, height, spans) {
     const picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 320, 200);
-    context2d.putImageData(picture, 0, 0);
-    if (shown !== null && width === view.width && height === view.height && !(status.look === "crt" && crt !== null)) {
-      // Only the lines that changed.
-      const sharp = new ImageData(new Uint8ClampedArray(shown.buffer, shown.byteOffset, shown.length), width, height);
-      view2d.putImageData(sharp, 0, 0, 0, first, width, end - first);
-    } else {
-      draw_picture();
+    const sharp = shown !== null && width === view_pixels.width && height === view_pixels.height &&
+      !(status.look === "crt" && crt !== null)
+      ? new ImageData(new Uint8ClampedArray(shown.buffer, shown.byteOffset, shown.length), width, height) : null;
+    // Only the rows, and the device lines, that changed.
+    for (let i = 0; i < spans.length; i += 4) {
+      context2d.putImageData(picture, 0, 0, 0, spans[i], 320, spans[i + 1] - spans[i]);
+      if (sharp !== null) view2d.putImageData(sharp, 0, 0, 0, spans[i + 2], width, spans[i + 3] - spans[i + 2]);
     }
+    if (sharp === null) draw_picture();
     ++status.frames_presented;
     if (status.first_frame_ms === null) {
       status.first_frame_ms = performance.now();
