@@ -3,11 +3,15 @@
 // page cycle against the 70.086 Hz of mode 0x13 (and how far the page drifted from its clock), and
 // the browser's CPU share over that cycle, every one of its processes counted, once with the music
 // and once without sound, with where that time went: by process and by each process's threads.
+// Beside each cycle, the browser's floor for it: a bare page (bench/web/floor) that wakes when the
+// page woke and puts as many lines as each of its pictures did, with a tone through an AudioWorklet
+// for the cycle with music, measured the same way; what is left above it is the page's own.
 // Given several sites (a build before a change and one after), it measures them in turn in one run
 // and sets their figures side by side. Prints figures; judges nothing.
 //   [TARVELOX_BENCH_ROUNDS=N] node bench/web/web_bench.mjs SITE_DIR [NAME=SITE_DIR ...]
 import { readFile, readdir } from "node:fs/promises";
-import { basename, join, resolve } from "node:path";
+import { basename, dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 
 import { serve } from "../../scripts/serve-web.mjs";
@@ -119,8 +123,77 @@ async function first_frames(browser, url) {
   return { median: sorted[sorted.length >> 1], all: firsts };
 }
 
+const floor_page = join(dirname(fileURLToPath(import.meta.url)), "floor");
+
+// Ticks of the browser under this process over `seconds`, as a share of one core, with the sample
+// before and after.
+async function measure_share(seconds) {
+  const before = { wall: performance.now(), tree: await process_tree(process.pid) };
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const after = { wall: performance.now(), tree: await process_tree(process.pid) };
+  const wall_s = (after.wall - before.wall) / 1000;
+  const delta = tree_delta(before.tree, after.tree);
+  return { cpu: 100 * delta.total / clock_ticks / wall_s, kinds: [...delta.kinds].map(([k, t]) => [k, 100 * t / clock_ticks / wall_s]) };
+}
+
+// Records, from the page itself, when it wakes (its waits at frame boundaries end) and what each
+// picture it puts changes, in ms from now: what the floor's page plays back.
+function start_recording(page) {
+  return page.evaluate(() => {
+    const host_side = globalThis.tarvelox_page;
+    const record = { origin: performance.now(), wakes: [], pictures: [], width: 0, height: 0 };
+    globalThis.tarvelox_bench_record = record;
+    const put_frame = host_side.put_frame;
+    host_side.put_frame = function (...args) {
+      // The changed lines: a run's last two numbers in `spans`; in a build before the runs, one
+      // span [first, end) as the last two arguments.
+      const [, shown, width, height, spans] = args;
+      let lines = 0;
+      if (typeof spans === "number") lines = args[5] - spans;
+      else for (let i = 0; i < spans.length; i += 4) lines += spans[i + 3] - spans[i + 2];
+      if (shown !== null) [record.width, record.height] = [width, height];
+      record.pictures.push([performance.now() - record.origin, shown === null ? height : lines]);
+      return put_frame.apply(this, args);
+    };
+    const sleep_until = host_side.sleep_until;
+    host_side.sleep_until = function (ms, frame) {
+      const woken = sleep_until.call(this, ms, frame);
+      woken.then(() => record.wakes.push(performance.now() - record.origin));
+      return woken;
+    };
+  });
+}
+
+function stop_recording(page) {
+  return page.evaluate(() => {
+    const record = globalThis.tarvelox_bench_record;
+    return { ...record, period_ms: performance.now() - record.origin };
+  });
+}
+
+// The bare page playing `record` back over a cycle, in a browser of its own; with a tone at `rate`
+// Hz (0: none).
+async function floor_cycle(record, rate) {
+  const browser = await launch_browser();
+  const { server, address } = await serve(floor_page, 0);
+  try {
+    const page = await browser.newPage();
+    await page.goto(address);
+    // The sound may start only after a click, as on the page.
+    await page.mouse.click(10, 10);
+    const played_rate = await page.evaluate(([r, period, hz]) => globalThis.replay(r, period, hz),
+      [record, record.period_ms, rate]);
+    await page.waitForTimeout(1000);
+    return { ...(await measure_share(cycle_s)), rate: played_rate, wakes: record.wakes.length, pictures: record.pictures.length,
+      lines: record.pictures.reduce((sum, [, l]) => sum + l, 0), width: record.width, height: record.height };
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 // One page cycle in a browser of its own, so that nothing of another page's run is counted.
-async function page_cycle(site, query) {
+async function page_cycle(site, query, with_floor) {
   const browser = await launch_browser();
   const { server, address } = await serve(site, 0);
   try {
@@ -131,6 +204,7 @@ async function page_cycle(site, query) {
     await wait_for(async () => (await page_status(page)).screen === "graphics", 10);
     await page.waitForTimeout(start_after_s * 1000);
     const sample = async () => ({ wall: performance.now(), tree: await process_tree(process.pid), ...(await page_status(page)) });
+    if (with_floor) await start_recording(page);
     const start = await sample();
     let still_ticks = 0, still_wall = 0;
     const still_kinds = new Map();
@@ -149,6 +223,7 @@ async function page_cycle(site, query) {
       previous = now;
     }
     const end = previous;
+    const record = with_floor ? await stop_recording(page) : null;
     const wall_s = (end.wall - start.wall) / 1000;
     const share = (ticks) => 100 * ticks / clock_ticks / wall_s;
     const delta = tree_delta(start.tree, end.tree);
@@ -165,6 +240,7 @@ async function page_cycle(site, query) {
       still_cpu: still_wall > 0 ? 100 * still_ticks / clock_ticks / (still_wall / 1000) : null,
       still_kinds: [...still_kinds].map(([k, t]) => [k, 100 * t / clock_ticks / (still_wall / 1000)]).filter(([, s]) => s > 0),
       still_s: still_wall / 1000,
+      record,
     };
   } finally {
     await browser.close();
@@ -184,6 +260,12 @@ function print_cycle(name, label, c) {
   if (c.still_cpu !== null) {
     console.log(`  ... in its still seconds    ${c.still_cpu.toFixed(2)} % of one core (${c.still_s.toFixed(0)} s with no frame drawn)`);
     for (const [kind, s] of c.still_kinds.filter(([, v]) => v >= 0.01)) console.log(`    ${kind.padEnd(38)} ${s.toFixed(2)} %`);
+  }
+  if (c.floor !== undefined) {
+    const f = c.floor;
+    console.log(`  the browser's floor for it  ${f.cpu.toFixed(2)} % of one core: a bare page waking ${f.wakes} times and putting ` +
+      `${f.pictures} pictures (${f.lines} lines of ${f.width}x${f.height})${f.rate > 0 ? `, a tone through an AudioWorklet at ${f.rate} Hz` : ""}`);
+    for (const [kind, s] of f.kinds.filter(([, v]) => v >= 0.01).sort((a, b) => b[1] - a[1])) console.log(`    ${kind.padEnd(26)} ${s.toFixed(2)} %`);
   }
 }
 
@@ -206,11 +288,12 @@ async function main() {
 
   // TARVELOX_BENCH_ROUNDS=N measures every site N times, the sites in turn in each round, so that
   // a busy machine's spells fall on all of them alike; the figures are the rounds' medians, with
-  // their spread. TARVELOX_BENCH_RUNS=none (or music) measures one of the two page cycles only.
+  // their spread. TARVELOX_BENCH_RUNS=none (or music) measures one of the two page cycles only, and
+  // without "floor" in it (the default has it) not their floors; "first" alone, the first frame.
   const rounds = Math.max(1, Number(process.env.TARVELOX_BENCH_ROUNDS ?? 1));
-  const wanted = process.env.TARVELOX_BENCH_RUNS ?? "music,none";
+  const wanted = (process.env.TARVELOX_BENCH_RUNS ?? "music,none,floor").split(",");
   const runs = [["music", "with music at 44100 Hz", "?sound=on&rate=44100"], ["none", "without sound", "?sound=none"]];
-  for (const s of sites) s.rounds = { first: [], music: [], none: [] };
+  for (const s of sites) s.rounds = { first: [], music: [], none: [], floor_music: [], floor_none: [] };
   for (let round = 1; round <= rounds; ++round) {
     const tag = (s) => (rounds > 1 ? `${s.name} (round ${round})` : s.name);
     const browser = await launch_browser();
@@ -230,10 +313,14 @@ async function main() {
     } finally {
       await browser.close();
     }
-    for (const [key, label, query] of runs.filter(([key]) => wanted.split(",").includes(key))) {
+    for (const [key, label, query] of runs.filter(([key]) => wanted.includes(key))) {
       for (const s of sites) {
-        const cycle = await page_cycle(s.dir, query);
+        const cycle = await page_cycle(s.dir, query, wanted.includes("floor"));
         s.rounds[key].push(cycle.cpu);
+        if (cycle.record !== null) {
+          cycle.floor = await floor_cycle(cycle.record, cycle.audio_rate);
+          s.rounds[`floor_${key}`].push(cycle.floor.cpu);
+        }
         print_cycle(tag(s), label, cycle);
       }
     }
@@ -241,7 +328,7 @@ async function main() {
   const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
   for (const s of sites) {
     s.first = s.rounds.first.length > 0 ? { median: median(s.rounds.first) } : undefined;
-    for (const key of ["music", "none"]) if (s.rounds[key].length > 0) s[key] = { cpu: median(s.rounds[key]) };
+    for (const key of ["music", "none", "floor_music", "floor_none"]) if (s.rounds[key].length > 0) s[key] = { cpu: median(s.rounds[key]) };
   }
   const spread = (s, key) => {
     const v = s.rounds[key];
@@ -254,6 +341,8 @@ async function main() {
     ["first frame after load", "first_frame", (s) => s.first?.median, (v) => `${v.toFixed(0)} ms`, "first"],
     ["CPU, page cycle, music", "music", (s) => s.music?.cpu, (v) => `${v.toFixed(2)} %`, "music"],
     ["CPU, page cycle, no sound", "none", (s) => s.none?.cpu, (v) => `${v.toFixed(2)} %`, "none"],
+    ["  browser's floor, music", null, (s) => s.floor_music?.cpu, (v) => `${v.toFixed(2)} %`, "floor_music"],
+    ["  browser's floor, no sound", null, (s) => s.floor_none?.cpu, (v) => `${v.toFixed(2)} %`, "floor_none"],
   ].filter(([, , value]) => sites.every((s) => value(s) !== undefined));
   const width = rounds > 1 ? 28 : 16;
   console.log("");
