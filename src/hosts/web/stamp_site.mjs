@@ -3,20 +3,28 @@
 // read it: index.html and sw.js from their templates, with the build's name, the list of the site's
 // files (which the service worker keeps) and the sizes of the two files the progress bar counts.
 // Any change to any file of the site gives a new name, so a new build replaces the offline copy.
+// Two scripts are served joined with the modules they import (join_modules.mjs), each fetched as one
+// file where the browser would fetch one module after another: the AudioWorklet's script with the
+// player's and the music's glue (from the glue's folder), and the page's first script (start.js,
+// with the address's answers), which index.html holds itself as a classic script, so that it runs
+// as the page is read, before any file has come in.
 // The page's own scripts, styles, shaders and manifest are served compacted: without their comments,
 // which are for their readers here, and without the spaces that only lay the text out. The modules
 // among the scripts (all but the service worker), the program's and the music's glue with them, are
 // served with short names for their own variables (short_names.mjs).
-//   node stamp_site.mjs <template dir> <site dir>
+// Without the glue's folder, the site's worklet script stays as it is (a built site named anew).
+//   node stamp_site.mjs <template dir> <site dir> [<music glue dir>]
 import { createHash } from "node:crypto";
-import { readFile, readdir, writeFile } from "node:fs/promises";
+import { readFileSync } from "node:fs";
+import { readFile, readdir, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 
+import { as_classic_script, join_modules } from "./join_modules.mjs";
 import { debian_acorn, shorten_names } from "./short_names.mjs";
 
-const [templates, site] = process.argv.slice(2);
+const [templates, site, glue] = process.argv.slice(2);
 if (templates === undefined || site === undefined) {
-  console.error("usage: stamp_site.mjs <template dir> <site dir>");
+  console.error("usage: stamp_site.mjs <template dir> <site dir> [<music glue dir>]");
   process.exit(2);
 }
 const stamped = ["index.html", "sw.js"];
@@ -83,13 +91,26 @@ function compact(name, text) {
   return text;
 }
 
-// The page's own files and the glue of its two WebAssembly modules.
+// The page's own files and the glue of the program.
+const joined = ["sound_worklet.js"];
 for (const entry of await readdir(site)) {
-  if (/\.(js|frag|vert|webmanifest)$/.test(entry) && !stamped.includes(entry)) {
+  if (/\.(js|frag|vert|webmanifest)$/.test(entry) && !stamped.includes(entry) && !joined.includes(entry)) {
     const file = join(site, entry);
     await writeFile(file, compact(entry, await readFile(file, "utf8")));
   }
 }
+
+// The joined scripts, from the templates (the music's glue from its own folder).
+const source = (name) => readFileSync(join(name === "music.js" ? glue : templates, name), "utf8");
+if (glue !== undefined) {
+  await writeFile(join(site, "sound_worklet.js"), compact("sound_worklet.js", join_modules(acorn, "sound_worklet.js", source)));
+}
+const first_script = compact_script("start.js",
+  as_classic_script(acorn, shorten_module("start.js", join_modules(acorn, "start.js", source)), "tarvelox_start"));
+if (/<\/script/i.test(first_script)) throw new Error("start.js: its text would end the page's <script>");
+// The modules joined into these are not served by themselves (a build folder may hold them from
+// before).
+for (const name of ["start.js", "address.js", "music_player.js", "music.js"]) await rm(join(site, name), { force: true });
 
 const names = (await readdir(site, { withFileTypes: true }))
   .filter((entry) => entry.isFile()).map((entry) => entry.name).sort();
@@ -100,6 +121,7 @@ for (const name of [...new Set([...names, ...stamped])].sort()) {
   sizes.set(name, bytes.length);
   hash.update(`${name}\0${bytes.length}\0`).update(bytes);
 }
+hash.update(`start.js\0${first_script.length}\0${first_script}`);
 const build = hash.digest("hex").slice(0, 16);
 const files = [...new Set([...names, "index.html"])].filter((name) => name !== "sw.js").sort();
 
@@ -109,6 +131,7 @@ const fill = (text, values) => text.replace(/@([A-Z]+)@/g, (whole, key) => {
 });
 const page = compact("index.html", await readFile(join(templates, "index.html"), "utf8"));
 await writeFile(join(site, "index.html"), fill(page, {
+  START: first_script,
   BUILD: build,
   SIZES: ["tarvelox.wasm", "tarvelox.dat"].map((name) => `${name}=${sizes.get(name) ?? 0}`).join(" "),
 }));

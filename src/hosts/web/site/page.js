@@ -3,13 +3,15 @@
 // the picture saved, the scale and the CRT look, the sound output, the live region for screen
 // readers, the offline copy and the status that tests and benchmarks read. The intro's host reaches
 // all of it through `tarvelox_page`.
-import { address_answers } from "./address.js";
 import { browser_shortcut, controller_byte, held_keys, host_keys } from "./keys.js";
-import { instantiate_player, load_module, warm_up } from "./music_player.js";
 import create_intro from "./tarvelox.js";
 
-const data_file_name = "tarvelox.dat";
-const program_file_name = "tarvelox.wasm";
+// What the page's first script began as the page was read (start.js).
+const {
+  address_answers, data_file_name, early_audio: audio_made_early, first_loads, load_again, make_audio,
+  music_compile, player_code: early_player_code, program_file_name, worklet_call,
+} = globalThis.tarvelox_start;
+
 const scan_esc = 0x01;
 const scan_space = 0x39;
 const release = 0x80;
@@ -115,17 +117,15 @@ retry_button.addEventListener("click", () => {
   if (retry_wanted !== null) retry_wanted();
 });
 
-// The body of `name` as a stream whose bytes move the bar. A failure names the file and waits for
-// "Try again", then fetches it anew; the promise settles only with the file.
-async function load(name, take) {
+// The body of `name` as a stream whose bytes move the bar, from the fetch that start.js began. A
+// failure names the file and waits for "Try again", then fetches it anew; the promise settles only
+// with the file.
+async function load(name) {
   for (let attempt = 0; ; ++attempt) {
     loaded_bytes.set(name, 0);
     try {
-      const response = await fetch(name, attempt === 0 ? {} : { cache: "reload" });
-      if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
-      // The bytes are counted on a copy of the stream: the browser reads the response itself, as
-      // it does for a fetch (so it may keep the compiled program for the next visit).
-      const counting = response.clone().body.getReader();
+      const started = await (attempt === 0 ? first_loads.get(name) : load_again(name));
+      const counting = started.counted.body.getReader();
       const count = async () => {
         for (;;) {
           const { done, value } = await counting.read();
@@ -134,7 +134,7 @@ async function load(name, take) {
           progress_moved();
         }
       };
-      const [taken] = await Promise.all([take(response), count()]);
+      const [taken] = await Promise.all([started.taken, count()]);
       return taken;
     } catch (error) {
       failures.set(name, error.message || String(error));
@@ -151,18 +151,8 @@ async function load(name, take) {
   }
 }
 
-const program = load(program_file_name, (response) => WebAssembly.compileStreaming(response));
-const data_file = load(data_file_name, async (response) => new Uint8Array(await response.arrayBuffer()));
-// The music's player, compiled once as it streams in (from a server that does not name it
-// application/wasm, once it has come in): the worklet and the main thread instantiate it.
-const music_compile = (async () => {
-  try {
-    return await WebAssembly.compileStreaming(fetch("music.wasm"));
-  } catch {
-    return WebAssembly.compile(await (await fetch("music.wasm")).arrayBuffer());
-  }
-})();
-music_compile.catch(() => {});
+const program = load(program_file_name);
+const data_file = load(data_file_name);
 
 Promise.all([program, data_file]).then(() => {
   loading.hidden = true;
@@ -516,31 +506,9 @@ function show_sound_hint() {
   sound_hint.hidden = !(embedded && audio_context !== null && audio_context.state === "suspended");
 }
 
-// The sound output at `rate`: the audio context and its worklet, with the music's player in it.
-// Throws why not.
-async function make_audio(rate) {
-  if (typeof AudioWorkletNode === "undefined") {
-    throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
-  }
-  // The worklet's blocks as large as the output's buffer (1024 frames, 23 ms, at "playback"), where the
-  // browser takes the hint: one call for what took eight, the same latency (a browser that does not
-  // keeps its 128 frames).
-  const context = new AudioContext({ sampleRate: rate, latencyHint: "playback", renderSizeHint: 1024 });
-  try {
-    await context.audioWorklet.addModule(new URL("sound_worklet.js", import.meta.url));
-    const node = new AudioWorkletNode(context, "tarvelox-music", { numberOfInputs: 0, outputChannelCount: [2] });
-    const player = await worklet_call(node, { player: await music_compile });
-    if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
-    node.connect(context.destination);
-    return { context, node };
-  } catch (error) {
-    context.close();
-    throw error;
-  }
-}
-
-// The sound output made ahead of the set-up, while the intro loads (see below): { rate, made }.
-let early_audio = null;
+// The sound output made ahead of the set-up, while the intro loads (start.js): { rate, made }, or
+// null once the set-up has taken it (or when there is none).
+let early_audio = audio_made_early;
 
 // Empty when the sound is on; else why not, which the set-up prints (and the console keeps, as the
 // text screen gives way to the canvas at once).
@@ -564,18 +532,15 @@ async function open_audio(rate) {
   }
 }
 
-// A message to the worklet and its answer.
-function worklet_call(node, message) {
-  return new Promise((resolve) => {
-    node.port.onmessage = (event) => resolve(event.data);
-    node.port.postMessage(message);
-  });
-}
+// The player's code here, from the worklet's script, once there is no sound output.
+let player_code = early_player_code;
+const player_functions = () => (player_code ??= import("./sound_worklet.js"));
 
 // The player that judges the module's bytes without sound output, set up (warm_up) once it is made.
 let judge = null;
 function make_judge() {
   judge = (async () => {
+    const { instantiate_player, warm_up } = await player_functions();
     const player = await instantiate_player(await music_compile);
     warm_up(player);
     return player;
@@ -589,7 +554,7 @@ async function load_music(bytes) {
   let answer;
   try {
     answer = audio_node !== null ? await worklet_call(audio_node, { load: bytes })
-                                 : load_module(await (judge ?? make_judge()), bytes);
+                                 : (await player_functions()).load_module(await (judge ?? make_judge()), bytes);
   } catch (error) {
     answer = { loaded: false, log: `the music's player cannot start: ${error.message || error}` };
   }
@@ -859,19 +824,8 @@ const intro_made = create_intro({
     return {};
   },
 });
-// An address that answers the set-up with sound at a rate has the sound output made while the intro
-// compiles: making it takes the browser tens of milliseconds, which would otherwise come before the
-// first frame. The set-up takes it when it opens the sound at that rate.
-{
-  const answer = globalThis.tarvelox_page.address_answers();
-  if (answer !== null && answer.sound === true && answer.rate > 0) {
-    early_audio = { rate: answer.rate, made: make_audio(answer.rate) };
-    early_audio.made.catch(() => {});
-  } else if (answer !== null && answer.sound === false) {
-    // Without sound the page's own player judges the module: made and set up while the intro loads.
-    make_judge().catch(() => {});
-  }
-}
+// Without sound the page's own player judges the module: made and set up while the intro loads.
+if (globalThis.tarvelox_page.address_answers()?.sound === false) make_judge().catch(() => {});
 
 try {
   intro = await intro_made;

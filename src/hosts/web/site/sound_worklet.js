@@ -3,74 +3,80 @@
 // 44100 Hz). The page sends the compiled player once, then the module's bytes, then start, stop and
 // release; nothing crosses threads while the music plays. While it is stopped it plays silence. While
 // the run is paused it plays silence too and keeps its place, so the music goes on from the sample it
-// stopped at.
+// stopped at. The site serves this script joined with the player's and the music's glue, which it
+// offers to the page's main thread too, where it is loaded as a module of its own.
 import { instantiate_player, load_module, warm_up } from "./music_player.js";
+
+export { instantiate_player, load_module, warm_up };
 
 // Frames rendered at a time: larger blocks cost fewer calls into the player; the block is rendered
 // within one render quantum's time, well before the output needs it.
 const block_frames = 1024;
 
-class music_player extends AudioWorkletProcessor {
-  constructor() {
-    super();
-    this.player = null;
-    this.playing = false;
-    this.held = false;
-    this.pcm = null;
-    this.offset = 0;
-    this.frames = 0;
-    this.port.onmessage = (event) => this.message(event.data);
-  }
-
-  async message(m) {
-    if (m.player !== undefined) {
-      try {
-        this.player = await instantiate_player(m.player);
-        this.port.postMessage({ ready: true });
-        // The module's bytes, which come next, wait for this here.
-        warm_up(this.player);
-      } catch (error) {
-        this.port.postMessage({ ready: false, error: String(error.message || error) });
-      }
-    } else if (m.load !== undefined) {
-      try {
-        this.port.postMessage(load_module(this.player, m.load));
-      } catch (error) {
-        this.port.postMessage({ loaded: false, log: `the music's player failed: ${error.message || error}` });
-      }
-    } else if (m.held !== undefined) {
-      this.held = m.held;
-    } else if (m.release !== undefined) {
-      this.player._player_release();
-    } else if (m.playing !== undefined) {
-      this.playing = m.playing;
-      if (this.playing) this.player._player_restart();
-      this.offset = this.frames = 0;
+// The processor only where the script runs as the worklet's.
+if (typeof registerProcessor === "function") {
+  class music_player extends AudioWorkletProcessor {
+    constructor() {
+      super();
+      this.player = null;
+      this.playing = false;
+      this.held = false;
+      this.pcm = null;
+      this.offset = 0;
+      this.frames = 0;
+      this.port.onmessage = (event) => this.message(event.data);
     }
-  }
 
-  process(inputs, outputs) {
-    const channels = outputs[0];
-    const left = channels[0];
-    const right = channels.length > 1 ? channels[1] : left;
-    if (!this.playing || this.held) {
-      left.fill(0);
-      right.fill(0);
+    async message(m) {
+      if (m.player !== undefined) {
+        try {
+          this.player = await instantiate_player(m.player);
+          this.port.postMessage({ ready: true });
+          // The module's bytes, which come next, wait for this here.
+          warm_up(this.player);
+        } catch (error) {
+          this.port.postMessage({ ready: false, error: String(error.message || error) });
+        }
+      } else if (m.load !== undefined) {
+        try {
+          this.port.postMessage(load_module(this.player, m.load));
+        } catch (error) {
+          this.port.postMessage({ loaded: false, log: `the music's player failed: ${error.message || error}` });
+        }
+      } else if (m.held !== undefined) {
+        this.held = m.held;
+      } else if (m.release !== undefined) {
+        this.player._player_release();
+      } else if (m.playing !== undefined) {
+        this.playing = m.playing;
+        if (this.playing) this.player._player_restart();
+        this.offset = this.frames = 0;
+      }
+    }
+
+    process(inputs, outputs) {
+      const channels = outputs[0];
+      const left = channels[0];
+      const right = channels.length > 1 ? channels[1] : left;
+      if (!this.playing || this.held) {
+        left.fill(0);
+        right.fill(0);
+        return true;
+      }
+      for (let i = 0; i < left.length; ++i) {
+        if (this.offset === this.frames) {
+          const at = this.player._player_render(block_frames, sampleRate) >> 1;
+          this.pcm = this.player.HEAP16.subarray(at, at + 2 * block_frames);
+          this.offset = 0;
+          this.frames = block_frames;
+        }
+        const o = 2 * this.offset++;
+        left[i] = this.pcm[o] / 32768;
+        right[i] = this.pcm[o + 1] / 32768;
+      }
       return true;
     }
-    for (let i = 0; i < left.length; ++i) {
-      if (this.offset === this.frames) {
-        const at = this.player._player_render(block_frames, sampleRate) >> 1;
-        this.pcm = this.player.HEAP16.subarray(at, at + 2 * block_frames);
-        this.offset = 0;
-        this.frames = block_frames;
-      }
-      const o = 2 * this.offset++;
-      left[i] = this.pcm[o] / 32768;
-      right[i] = this.pcm[o + 1] / 32768;
-    }
-    return true;
   }
-}
 
-registerProcessor("tarvelox-music", music_player);
+  registerProcessor("tarvelox-music", music_player);
+}

@@ -1,0 +1,100 @@
+// The page's first steps, taken as the browser reads the page, before any of its files has come
+// in: the fetches of the program, the data file and the music's player, each compiled as it streams
+// in, and the sound output with the player in its AudioWorklet where the address answers the set-up
+// with sound at a rate (without sound, the player's code for the main thread). The build puts this
+// module, joined with address.js, in index.html as a classic script, whose exports page.js finds in
+// globalThis.tarvelox_start and takes over. Nothing here touches the page's elements, which are not
+// there yet.
+import { address_answers } from "./address.js";
+
+export { address_answers };
+
+export const program_file_name = "tarvelox.wasm";
+export const data_file_name = "tarvelox.dat";
+
+// What the page makes of each file the progress bar counts: the program compiled as it streams in,
+// the data file's bytes.
+const takes = new Map([
+  [program_file_name, (response) => WebAssembly.compileStreaming(response)],
+  [data_file_name, async (response) => new Uint8Array(await response.arrayBuffer())],
+]);
+
+// `name` fetched (past the browser's cache when `again`) and taken as it streams in: { counted,
+// taken }, `counted` a copy of the response whose bytes the progress bar counts (the browser reads
+// the response itself, as it does for a fetch, so it may keep the compiled program for the next
+// visit), `taken` what the page makes of it. Throws why not where the server has no file.
+async function begin_load(name, again) {
+  const response = await fetch(name, again ? { cache: "reload" } : {});
+  if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
+  const counted = response.clone();
+  const taken = takes.get(name)(response);
+  // Reported where the page takes it over.
+  taken.catch(() => {});
+  return { counted, taken };
+}
+
+// The first try at each of them, begun now; a failure is the page's to name and try again.
+export const first_loads = new Map([...takes.keys()].map((name) => [name, begin_load(name, false)]));
+for (const started of first_loads.values()) started.catch(() => {});
+
+// Another try at `name`, past the browser's cache.
+export const load_again = (name) => begin_load(name, true);
+
+// The music's player, compiled once as it streams in (from a server that does not name it
+// application/wasm, once it has come in): the worklet and the main thread instantiate it.
+export const music_compile = (async () => {
+  try {
+    return await WebAssembly.compileStreaming(fetch("music.wasm"));
+  } catch {
+    return WebAssembly.compile(await (await fetch("music.wasm")).arrayBuffer());
+  }
+})();
+music_compile.catch(() => {});
+
+// A message to the worklet and its answer.
+export function worklet_call(node, message) {
+  return new Promise((resolve) => {
+    node.port.onmessage = (event) => resolve(event.data);
+    node.port.postMessage(message);
+  });
+}
+
+// The sound output at `rate`: the audio context and its worklet, with the music's player in it.
+// Throws why not.
+export async function make_audio(rate) {
+  if (typeof AudioWorkletNode === "undefined") {
+    throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
+  }
+  // The worklet's blocks as large as the output's buffer (1024 frames, 23 ms, at "playback"), where the
+  // browser takes the hint: one call for what took eight, the same latency (a browser that does not
+  // keeps its 128 frames).
+  const context = new AudioContext({ sampleRate: rate, latencyHint: "playback", renderSizeHint: 1024 });
+  try {
+    await context.audioWorklet.addModule("sound_worklet.js");
+    const node = new AudioWorkletNode(context, "tarvelox-music", { numberOfInputs: 0, outputChannelCount: [2] });
+    const player = await worklet_call(node, { player: await music_compile });
+    if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
+    node.connect(context.destination);
+    return { context, node };
+  } catch (error) {
+    context.close();
+    throw error;
+  }
+}
+
+// An address that answers the set-up with sound at a rate has the sound output made now, while the
+// rest loads: making it (the worklet's thread, its script, the player in it) takes the browser tens
+// of milliseconds, which would otherwise come before the first frame. The set-up takes it when it
+// opens the sound at that rate: { rate, made }, or null.
+const answer = address_answers(location.search);
+export const early_audio = (() => {
+  if (answer === null || answer.sound !== true || !(answer.rate > 0)) return null;
+  const made = make_audio(answer.rate);
+  made.catch(() => {});
+  return { rate: answer.rate, made };
+})();
+
+// Without sound the page's own player judges the module, with the code of the worklet's script:
+// fetched now where the address says so, else once it is needed.
+export const player_code = answer?.sound === false ? import("./sound_worklet.js") : null;
+player_code?.catch(() => {});
