@@ -98,6 +98,7 @@ function show_progress() {
   }
   loading_failed.hidden = failures.size === 0;
   retry_button.hidden = failures.size === 0;
+  if (failures.size > 0) page_shown();
 }
 show_progress();
 // Chunks come far more often than the screen is drawn: the bar moves once a frame at most.
@@ -225,7 +226,16 @@ function console_key_typed(key) {
   }
 }
 
+// The page's first look: black until there is something to show (the text screen, a question of
+// the set-up, a failure) or the start has taken a moment (start.js); with the picture, its controls
+// once its first frame is on the screen. Laying out the page's first text costs the browser some
+// 10 ms (its fonts), which a quick start spends on the picture instead.
+function page_shown() {
+  root.classList.remove("starting");
+}
+
 function show(screen) {
+  if (screen === "text") page_shown();
   status.screen = screen;
   const graphics = screen === "graphics";
   text_screen.hidden = graphics;
@@ -753,6 +763,8 @@ globalThis.tarvelox_page = {
     if (status.first_frame_ms === null) {
       status.first_frame_ms = performance.now();
       setTimeout(keep_offline_copy, 0);
+      // Once the browser has drawn the frame.
+      requestAnimationFrame(() => setTimeout(page_shown, 0));
     }
   },
   write_text,
@@ -778,12 +790,14 @@ globalThis.tarvelox_page = {
   console_key() {
     if (console_keys.length > 0) return Promise.resolve(console_keys.shift());
     keep_offline_copy();
+    page_shown();
     return new Promise((resolve) => {
       console_waiter = resolve;
       lines_view.classList.add("asking");
     });
   },
   start_again() {
+    page_shown();
     status.ended = true;
     again_button.hidden = false;
     again_button.focus();
@@ -820,7 +834,11 @@ const intro_made = create_intro({
   // The program compiled while it loaded; instantiated here with the imports the runtime offers.
   instantiateWasm(imports, receive) {
     program.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-      .catch((error) => { lines = [`The intro cannot start in this browser: ${error.message || error}`]; render_lines(); });
+      .catch((error) => {
+        lines = [`The intro cannot start in this browser: ${error.message || error}`];
+        render_lines();
+        page_shown();
+      });
     return {};
   },
 });
@@ -834,4 +852,5 @@ try {
 } catch (error) {
   lines = [`The intro cannot start in this browser: ${error.message || error}`];
   render_lines();
+  page_shown();
 }

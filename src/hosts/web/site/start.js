@@ -4,10 +4,15 @@
 // with sound at a rate (without sound, the player's code for the main thread). The build puts this
 // module, joined with address.js, in index.html as a classic script, whose exports page.js finds in
 // globalThis.tarvelox_start and takes over. Nothing here touches the page's elements, which are not
-// there yet.
+// there yet, but for its root.
 import { address_answers } from "./address.js";
 
 export { address_answers };
+
+// The page stays black as it starts, where the picture or the set-up soon follows (page.js); a start
+// that takes longer than this shows the loading screen, whether the page's scripts have come or not.
+const starting_ms = 300;
+setTimeout(() => document.documentElement.classList.remove("starting"), Math.max(0, starting_ms - performance.now()));
 
 export const program_file_name = "tarvelox.wasm";
 export const data_file_name = "tarvelox.dat";
