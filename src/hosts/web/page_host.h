@@ -5,6 +5,7 @@
 // step with performance.now().
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,8 +79,11 @@ private:
     };
     std::vector<row_run> runs_;
     std::vector<std::int32_t> spans_;
-    std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * layout::screen_bytes);
-    std::vector<std::uint8_t> shown_picture_ = std::vector<std::uint8_t>(layout::screen_bytes + layout::palette_bytes);
+    // Arrays in the host's static storage, zeroed with the program's memory and written before they
+    // are read: vectors' bytes were made one by one as the program started, and a memset costs
+    // its time too, in WebAssembly's first, unoptimised code (some 2 ms of the page's start).
+    alignas(16) std::array<std::uint8_t, 4 * layout::screen_bytes> rgba_;
+    std::array<std::uint8_t, layout::screen_bytes + layout::palette_bytes> shown_picture_;
 };
 
 }  // namespace hw::web
