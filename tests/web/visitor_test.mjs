@@ -131,6 +131,28 @@ describe("a phone: touch only, no keyboard", { concurrency: true }, () => {
   }
 });
 
+describe("a tablet with the set-up answered by the address", () => {
+  // Near 4:3 the touch bar takes its room from the picture's width: the picture is sized beside it
+  // from its first frame, though the page shows its controls only once there is a picture.
+  test("1024x768 sideways, ?sound=none: the picture beside the touch bar, drawn at its own size", async () => {
+    const { address } = await site_copy();
+    const viewport = { width: 1024, height: 768 };
+    const context = await browser.newContext({ viewport, isMobile: true, hasTouch: true });
+    closing.push(() => context.close());
+    const page = await context.newPage();
+    await page.goto(address + "?sound=none");
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 10), "the title never showed");
+    const picture = await box_of(page, "#view");
+    const bar = await box_of(page, "#controls");
+    assert.ok(bar.w > 0 && !overlap(bar, picture), `the bar ${JSON.stringify(bar)} and the picture ${JSON.stringify(picture)}`);
+    assert.ok(picture.x + picture.w <= viewport.width - bar.w + 1 && Math.abs(picture.w * 3 - picture.h * 4) < 4,
+      `not 4:3 beside the bar: ${JSON.stringify(picture)}`);
+    const drawn = await page.locator("#view").evaluate((e) => [e.width, e.height]);
+    assert.deepEqual(drawn, [Math.floor(picture.w), Math.floor(picture.h)], "the sharp picture is not drawn at its box's size");
+    await page.close();
+  });
+});
+
 describe("the desktop page shows no touch controls", () => {
   test("a mouse and a keyboard: only full screen in the corner", async () => {
     const { address } = await site_copy();

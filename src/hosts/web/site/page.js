@@ -228,9 +228,10 @@ function console_key_typed(key) {
 
 // The page's first look: black until there is something to show (the text screen, a question of
 // the set-up, a failure) or the start has taken a moment (start.js); with the picture, its controls
-// once its first frame is on the screen. Laying out the page's first text costs the browser some
-// 10 ms (its fonts), which a quick start spends on the picture instead. The tab's icon comes then
-// too: the browser decodes it on the page's thread.
+// once its first frame is on the screen, but on a touch screen with it, as their bar takes its room
+// beside the picture. Laying out the page's first text costs the browser some 10 ms (its fonts),
+// which a quick start spends on the picture instead. The tab's icon comes then too: the browser
+// decodes it on the page's thread.
 let page_up = false;
 function page_shown() {
   root.classList.remove("starting");
@@ -243,7 +244,7 @@ function page_shown() {
 }
 
 function show(screen) {
-  if (screen === "text") page_shown();
+  if (screen === "text" || status.touch) page_shown();
   status.screen = screen;
   const graphics = screen === "graphics";
   text_screen.hidden = graphics;
@@ -701,6 +702,7 @@ function touch_seen() {
   if (status.touch) return;
   status.touch = true;
   root.classList.add("touch");
+  if (status.screen === "graphics") page_shown();
   place_picture();
 }
 const coarse = matchMedia("(pointer: coarse)");
