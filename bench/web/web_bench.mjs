@@ -125,8 +125,8 @@ async function first_frames(browser, url) {
 
 const floor_page = join(dirname(fileURLToPath(import.meta.url)), "floor");
 
-// Ticks of the browser under this process over `seconds`, as a share of one core, with the sample
-// before and after.
+// The browser under this process over the next `seconds`: its share of one core, in all and by
+// process kind.
 async function measure_share(seconds) {
   const before = { wall: performance.now(), tree: await process_tree(process.pid) };
   await new Promise((r) => setTimeout(r, seconds * 1000));
