@@ -9,7 +9,6 @@
 
 #include "bad_data_cases.h"
 #include "display/screen.h"
-#include "driver/data_file.h"
 #include "keyboard.h"
 #include "run_intro.h"
 #include "sim_host.h"
@@ -38,7 +37,7 @@ struct run_record {
 
 // Runs the intro on `file` (or no file) and presses ESC at the first frame the music plays.
 run_record run_case(hw::sim::sim_host& host, const std::optional<std::vector<std::uint8_t>>& file) {
-    if (file) host.files[driver::data_file_name] = *file;
+    if (file) host.files[layout::data_file_name] = *file;
     host.frame_limit = hang_limit;
     run_record r;
     host.on_frame = [&](std::uint64_t frame) {

@@ -8,7 +8,6 @@
 
 #include "bad_data_cases.h"
 #include "display/screen.h"
-#include "driver/data_file.h"
 #include "effects/band.h"
 #include "keyboard.h"
 #include "run_intro.h"
@@ -50,7 +49,7 @@ struct guarded_run {
 template <typename Keys>
 guarded_run run_guarded(Keys keys) {
     hw::sim::sim_host host;
-    host.files[driver::data_file_name] = test_support::data_file();
+    host.files[layout::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     guarded_run g;
     bool screen_guarded = false;

@@ -8,8 +8,6 @@
 
 namespace driver {
 
-const char data_file_name[13] = "tarvelox.dat";
-
 data_file_state data_file;
 
 namespace {
@@ -17,7 +15,7 @@ namespace {
 // An open that fails after the first one succeeded means the file went away or changed under us,
 // and reading from no file would show garbage as if it were art.
 void open_data_file() {
-    if (hw::dos_open_read(data_file_name, &data_file.handle)) ways_out::error_exit(ways_out::module_failure_message);
+    if (hw::dos_open_read(layout::data_file_name, &data_file.handle)) ways_out::error_exit(ways_out::module_failure_message);
 }
 
 }  // namespace
