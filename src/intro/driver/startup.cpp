@@ -24,7 +24,7 @@ void program_entry() {
     check_data_file();
     display::set_graphics_mode();
     if (hw::music_load(layout::data_file_name, layout::module_region_bytes))
-        ways_out::error_exit(ways_out::module_failure_message);
+        ways_out::error_exit(ways_out::data_file_failure_message);
     title_screen();
     load_pictures();
     main_scene();
