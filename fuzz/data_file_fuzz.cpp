@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int status = 0;
     try {
-        status = hw::run_intro(host);
+        status = run::run_intro(host);
     } catch (const hw::sim::frame_limit_reached&) {
         finding("the run did not end after ESC", host);
     }

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     try {
-        hw::run_intro(host);
+        run::run_intro(host);
         std::fprintf(stderr, "scenes_bench: the intro ended before %d page cycles\n", cycles);
         return 1;
     } catch (const hw::sim::frame_limit_reached&) {

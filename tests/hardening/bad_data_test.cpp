@@ -51,7 +51,7 @@ run_record run_case(hw::sim::sim_host& host, const std::optional<std::vector<std
         if (host.music_device.playing) hw::keyboard.last_byte = scan_esc;
     };
     try {
-        r.status = hw::run_intro(host);
+        r.status = run::run_intro(host);
     } catch (const hw::sim::frame_limit_reached&) {
         r.hung = true;
     }

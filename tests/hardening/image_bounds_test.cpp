@@ -85,7 +85,7 @@ guarded_run run_guarded(Keys keys) {
         keys(frame, g);
     };
     try {
-        g.status = hw::run_intro(host);
+        g.status = run::run_intro(host);
     } catch (const hw::sim::frame_limit_reached&) {
         g.spoiled = "the run did not end";
     }

@@ -51,7 +51,7 @@ TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
         if (frame == warm_up) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();
     };
-    EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached) << "the pages ended without a key";
+    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << "the pages ended without a key";
 
     // A page takes some 650 frames: two hours hold over 700 of them.
     ASSERT_GT(pages.size(), 700u);
@@ -109,7 +109,7 @@ TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_pictu
         if (frame == secret_from + 10 * frames_per_minute) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();
     };
-    EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached) << "the secret part ended without ESC";
+    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << "the secret part ended without ESC";
 
     ASSERT_NE(secret_from, 0u) << "SPACE did not open the secret part";
     EXPECT_FALSE(band_broken) << "a phase left 0..999 or a row fell out of step with row 0";
@@ -169,7 +169,7 @@ TEST(long_runs, mashed_keys_other_than_esc_and_space_never_act) {
             host.press(esc_at, scan_esc, 100);
             if (mash) mash_keys(host, esc_at, c.space_at, c.space_at + 100);
             record r{};
-            r.status = hw::run_intro(host);
+            r.status = run::run_intro(host);
             r.console = host.console;
             r.dac = fingerprint_dac_writes(host);
             r.end_frame = host.frame();

@@ -58,7 +58,7 @@ struct text_machine : ::testing::Test {
     // A new host too, so that nothing it recorded or still plans to do carries over.
     void power_on() {
         machine = std::make_unique<hw::sim::sim_host>();
-        hw::power_on(*machine);
+        run::power_on(*machine);
         display::display.font_sheet = sheet.data();
         display::display.text_layer = layer.data();
         display::display.background = background.data();

@@ -260,7 +260,7 @@ public:
             host_.press(std::max<std::uint64_t>(1, frames_of(k.at_seconds)), k.make_code, hold);
         }
         try {
-            result_.status = hw::run_intro(host_);
+            result_.status = run::run_intro(host_);
             const std::string end_text(ways_out::end_text, std::char_traits<char>::length(ways_out::end_text) - 1);
             result_.how = host_.console == end_text ? ending::shutdown : ending::error_exit;
         } catch (const hw::sim::frame_limit_reached&) {

@@ -45,7 +45,7 @@ int main() {
     for (;;) {
         host.begin_run();
         web_program::reset_spoken_text();
-        hw::run_intro(host);
+        run::run_intro(host);
         hw::web::wait_start_again();
     }
 }
