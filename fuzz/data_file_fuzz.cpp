@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hw::sim::sim_host host;
     host.music_device.accepts = player_accepts;
     host.record_dac_writes = false;
-    host.files["tarvelox.dat"].assign(data, data + script.data_bytes);
+    host.disk["tarvelox.dat"].assign(data, data + script.data_bytes);
     for (const key& k : script.keys) host.key_byte_at(k.frame, k.byte);
     const std::uint64_t esc_frame = (script.keys.empty() ? 0 : script.keys.back().frame) + 1;
     host.key_byte_at(esc_frame, esc);

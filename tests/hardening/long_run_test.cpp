@@ -34,7 +34,7 @@ struct page_shown {
 
 TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
     hw::sim::sim_host host;
-    host.files[layout::data_file_name] = test_support::data_file();
+    host.disk[layout::data_file_name] = test_support::data_file();
     const std::uint64_t warm_up = 10 * frames_per_minute;
     host.frame_limit = 120 * frames_per_minute;
     std::vector<page_shown> pages;
@@ -68,7 +68,7 @@ TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
 
 TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_picture_periodic) {
     hw::sim::sim_host host;
-    host.files[layout::data_file_name] = test_support::data_file();
+    host.disk[layout::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     std::uint64_t secret_from = 0;
     std::uint64_t wraps = 0;
@@ -83,10 +83,10 @@ TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_pictu
     host.on_frame = [&](std::uint64_t frame) {
         host.dac_writes.clear();
         // SPACE while the first page is held.
-        if (secret_from == 0 && host.music_device.playing) hw::keyboard.last_byte = scan_space;
+        if (secret_from == 0 && host.music_device.playing) hw::receive_key_byte(scan_space);
         if (secret_from == 0 && effects::band.row_count == effects::band_rows) {
             secret_from = frame;
-            hw::keyboard.last_byte = static_cast<std::uint8_t>(scan_space | hw::break_bit);
+            hw::receive_key_byte(static_cast<std::uint8_t>(scan_space | hw::break_bit));
             last_phase = effects::band.phase[0];
         }
         if (secret_from == 0) return;
@@ -164,7 +164,7 @@ TEST(long_runs, mashed_keys_other_than_esc_and_space_never_act) {
         };
         auto run = [&](bool mash) {
             hw::sim::sim_host host;
-            host.files[layout::data_file_name] = test_support::data_file();
+            host.disk[layout::data_file_name] = test_support::data_file();
             if (c.space_at != 0) host.press(c.space_at, scan_space, 100);
             host.press(esc_at, scan_esc, 100);
             if (mash) mash_keys(host, esc_at, c.space_at, c.space_at + 100);

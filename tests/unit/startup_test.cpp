@@ -55,7 +55,7 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
     };
     for (const row& r : rows) {
         hw::sim::sim_host host;
-        if (r.data_file) host.files["tarvelox.dat"] = test_support::data_file();
+        if (r.data_file) host.disk["tarvelox.dat"] = test_support::data_file();
         if (r.failing_allocation != 0) host.failing_allocations.insert(r.failing_allocation);
         EXPECT_EQ(run::run_intro(host), 36) << r.what;
         EXPECT_EQ(host.console, r.console) << r.what;
@@ -66,7 +66,7 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
 
 TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
     hw::sim::sim_host host;
-    host.files["tarvelox.dat"] = test_support::data_file();
+    host.disk["tarvelox.dat"] = test_support::data_file();
     host.failing_allocations.insert(3);
     ASSERT_EQ(run::run_intro(host), 36);
     EXPECT_EQ(host.allocations, 3);
@@ -80,7 +80,7 @@ TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
 
 TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_without_stopping_music) {
     hw::sim::sim_host host;
-    host.files["tarvelox.dat"] = test_support::data_file();
+    host.disk["tarvelox.dat"] = test_support::data_file();
     host.key_byte_at(2, scan_esc);  // held from the fade-in on: seen at the first pass of the hold
     ASSERT_EQ(run::run_intro(host), 36);
     EXPECT_EQ(host.console, end_text);
@@ -97,7 +97,7 @@ TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_witho
 TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data_file) {
     for (int failing_open : {3, 4, 5}) {
         hw::sim::sim_host host;
-        host.files["tarvelox.dat"] = test_support::data_file();
+        host.disk["tarvelox.dat"] = test_support::data_file();
         host.failing_opens.insert(failing_open);
         host.frame_limit = 5000;
         EXPECT_EQ(run::run_intro(host), 36) << "open " << failing_open;
@@ -108,7 +108,7 @@ TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data
 
 TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_seconds) {
     hw::sim::sim_host host;
-    host.files["tarvelox.dat"] = test_support::data_file();
+    host.disk["tarvelox.dat"] = test_support::data_file();
     std::uint64_t white_frame = 0;
     host.on_frame = [&](std::uint64_t frame) {
         if (white_frame == 0 && hw::vga.dac[0] == 63 && hw::vga.dac[239] == 63) white_frame = frame;
@@ -130,7 +130,7 @@ struct holding : ::testing::Test {
 };
 
 TEST_F(holding, page_wait_makes_2240_passes_of_two_waits_and_one_key_test) {
-    hw::keyboard.last_byte = 30;  // some other key held down all along
+    hw::receive_key_byte(30);  // some other key held down all along
     const std::uint64_t start = host.frame();
     driver::page_wait();
     EXPECT_EQ(host.scan_reads, 2240u);
@@ -180,7 +180,7 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
     const auto reference = test_support::data_file();
     for (const row& r : rows) {
         hw::sim::sim_host host;
-        host.files["tarvelox.dat"] = test_support::data_file(r.size);
+        host.disk["tarvelox.dat"] = test_support::data_file(r.size);
         host.frame_limit = 1000;  // into the main scene's first fade
         if (!r.whole) {
             EXPECT_EQ(run::run_intro(host), 36) << r.what;

@@ -233,9 +233,9 @@ public:
                     (why ? why.message() : std::filesystem::exists(o_.data_file) ? "not a readable file" : "no such file");
             return false;
         }
-        if (host_.files[layout::data_file_name].size() != layout::data_file_bytes)
+        if (host_.disk[layout::data_file_name].size() != layout::data_file_bytes)
             std::fprintf(stderr, "tarvelox-capture: note: %s has %zu bytes, a complete data file has %u\n",
-                         o_.data_file.c_str(), host_.files[layout::data_file_name].size(), layout::data_file_bytes);
+                         o_.data_file.c_str(), host_.disk[layout::data_file_name].size(), layout::data_file_bytes);
         if (!o_.out_dir.empty()) {
             pictures_ = std::make_unique<picture_part>();
             if (!pictures_->open(o_, last_, error)) return false;
