@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hardware/hardware.h"
 #include "layout.h"
 #include "player/module_player.h"
 #include "run_intro.h"
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding("the run did not end after ESC", host);
     }
     if (status != 36) finding("exit status other than 36", host);
-    if (host.modes.empty() || host.modes.back().mode != 3) finding("an end outside text mode", host);
+    if (host.modes.empty() || host.modes.back().mode != hw::text_mode) finding("an end outside text mode", host);
     // Which end it must be: a failure the run met ends it at once, with its own message.
     const bool allocation_failed = script.failing_allocation != 0 && host.allocations >= script.failing_allocation;
     const bool open_failed = script.failing_open != 0 && host.opens >= script.failing_open;
