@@ -26,14 +26,8 @@ struct chosen {
 std::string ok() { return {}; }
 
 const std::array<cl::rule<chosen>, 5> rules = {{
-    {"--help", "", "show this text", [](chosen& c, std::string_view) {
-         c.help = true;
-         return ok();
-     }},
-    {"--loud", "", "say more", [](chosen& c, std::string_view) {
-         c.loud = true;
-         return ok();
-     }},
+    {"--help", "", "show this text", cl::set_flag<&chosen::help>},
+    {"--loud", "", "say more", cl::set_flag<&chosen::loud>},
     {"--count", "N", "how many", [](chosen& c, std::string_view value) {
          c.count = cl::number<int>(value);
          return c.count ? ok() : "--count '" + cl::shown(value) + "' is not a number";
@@ -44,10 +38,7 @@ const std::array<cl::rule<chosen>, 5> rules = {{
          return ok();
      },
      true},
-    {"--path", "FILE", "where", [](chosen& c, std::string_view value) {
-         c.path = std::string(value);
-         return ok();
-     }},
+    {"--path", "FILE", "where", cl::set_text<&chosen::path>},
 }};
 
 struct walk_case {

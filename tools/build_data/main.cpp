@@ -21,18 +21,12 @@ struct paths {
     std::string assets, output, previews, icons, windows_icon;
 };
 
-template <std::string paths::*field>
-std::string set(paths& p, std::string_view value) {
-    p.*field = value;
-    return {};
-}
-
 const std::array<hw::command_line::rule<paths>, 5> rules = {{
-    {"--assets", "DIR", "", set<&paths::assets>},
-    {"--output", "FILE", "", set<&paths::output>},
-    {"--previews", "DIR", "", set<&paths::previews>},
-    {"--icons", "DIR", "", set<&paths::icons>},
-    {"--windows-icon", "FILE", "", set<&paths::windows_icon>},
+    {"--assets", "DIR", "", hw::command_line::set_text<&paths::assets>},
+    {"--output", "FILE", "", hw::command_line::set_text<&paths::output>},
+    {"--previews", "DIR", "", hw::command_line::set_text<&paths::previews>},
+    {"--icons", "DIR", "", hw::command_line::set_text<&paths::icons>},
+    {"--windows-icon", "FILE", "", hw::command_line::set_text<&paths::windows_icon>},
 }};
 
 }  // namespace

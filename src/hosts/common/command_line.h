@@ -31,6 +31,18 @@ struct rule {
     bool repeatable = false;
 };
 
+// Takes for the plainest rules: a switch that sets a flag, a value kept as it is written.
+template <auto flag>
+std::string set_flag(auto& chosen, std::string_view) {
+    chosen.*flag = true;
+    return {};
+}
+template <auto field>
+std::string set_text(auto& chosen, std::string_view value) {
+    chosen.*field = std::string(value);
+    return {};
+}
+
 // What the walk needs of a rule.
 struct rule_words {
     std::string_view name;

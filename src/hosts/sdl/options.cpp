@@ -67,18 +67,9 @@ std::string set_look(options& o, std::string_view value) {
 }
 
 const std::array<command_line::rule<options>, 8> rules = {{
-    {"--help", "", "show this text and exit (also -h)", [](options& o, std::string_view) {
-         o.help = true;
-         return std::string{};
-     }},
-    {"--version", "", "show the version and the libraries' versions and exit", [](options& o, std::string_view) {
-         o.version = true;
-         return std::string{};
-     }},
-    {"--fullscreen", "", "start in full screen (Alt+Enter still toggles)", [](options& o, std::string_view) {
-         o.fullscreen = true;
-         return std::string{};
-     }},
+    {"--help", "", "show this text and exit (also -h)", command_line::set_flag<&options::help>},
+    {"--version", "", "show the version and the libraries' versions and exit", command_line::set_flag<&options::version>},
+    {"--fullscreen", "", "start in full screen (Alt+Enter still toggles)", command_line::set_flag<&options::fullscreen>},
     {"--window", "WIDTHxHEIGHT", "open the window at this size (at least 320x240)", set_window},
     {"--sound", "DEVICE|none", "answer the sound set-up: an output device by name, default or none", set_sound},
     {"--rate", "22050|44100|48000", "answer the replay rate question", set_rate},
