@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,12 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o->every < 1) finding("frames taken every 0th frame");
         if (o->fps != 0 && o->fps != 50 && o->fps != 60) finding("a video rate not on offer");
         for (const auto& key : o->keys) check_key(key, "");
-        // The line was good, so every word is a switch or an option followed by its value. As with
-        // every option, the last --size is the one taken.
-        const std::string* size_text = nullptr;
+        // The line was good, so every word is a switch, an option with its value after '=', an
+        // option followed by its value, or the end of options; --size is given once at most.
+        std::optional<std::string> size_text;
         for (std::size_t i = 1; i < words.size(); ++i) {
-            if (words[i] == "--scale") continue;
-            if (words[i] == "--size") size_text = &words[i + 1];
+            const std::string& word = words[i];
+            if (word == "--scale" || word == "--") continue;
+            if (word.starts_with("--size=")) size_text = word.substr(7);
+            if (word.find('=') != std::string::npos) continue;
+            if (word == "--size") size_text = words[i + 1];
             ++i;
         }
         if (size_text) check_size(*size_text, o->size);

@@ -1,8 +1,8 @@
 // The real host's own cost: the SDL host and presenter, as the intro drives them, on a still
 // picture and during fades, at the window's opening size and at a large one, scaled sharply (the
-// default); at the opening size also the fades by nearest neighbour alone (the exact scale, as every
-// frame was drawn before the sharp one) and with the CRT look where the back end draws it. Run it in
-// an X server (bench/host/run-host-bench starts Xvfb); it prints figures and judges nothing.
+// default); at the opening size also the fades by nearest neighbour alone (the exact scale) and with
+// the CRT look where the back end draws it. Run it in an X server (bench/host/run-host-bench starts
+// Xvfb); it prints figures and judges nothing.
 //   host_bench [data file] [seconds] [X server pid]
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,7 +1,9 @@
 // Every option the command line takes and every key the host keeps for itself is named in --help,
-// in the manual page and in the README: a new one cannot go unsaid.
+// in the manual page and in the README: a new one cannot go unsaid. And every file the README and
+// its documents link is there: a picture or a page moved leaves no dead link behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,6 +69,39 @@ TEST(Documentation, EveryHostKeyIsInHelpTheManualPageAndTheReadmesKeys) {
         EXPECT_NE(manual.find(".B " + key + "\n"), std::string::npos) << key << " is not in the manual page's keys";
         EXPECT_NE(keys.find("| " + key + " |"), std::string::npos) << key << " is not in the README's keys";
     }
+}
+
+// The targets of a Markdown text's links and pictures, "](target)", that name a file of the tree:
+// no address, no anchor of the same page; an anchor after a file's name is left off.
+std::vector<std::string> linked_files(const std::string& text) {
+    std::vector<std::string> targets;
+    for (std::size_t at = 0; (at = text.find("](", at)) != std::string::npos;) {
+        at += 2;
+        const auto end = text.find(')', at);
+        if (end == std::string::npos) break;
+        std::string target = text.substr(at, end - at);
+        target = target.substr(0, target.find('#'));
+        if (!target.empty() && target.find("://") == std::string::npos) targets.push_back(target);
+    }
+    return targets;
+}
+
+TEST(Documentation, EveryFileTheDocumentsLinkIsThere) {
+    namespace fs = std::filesystem;
+    const fs::path root = TARVELOX_SOURCE_DIR;
+    for (const char* document : {"README.md", "docs/benchmarks.md", "docs/departures.md"}) {
+        const fs::path path = root / document;
+        const std::string text = read_text(path.string());
+        ASSERT_FALSE(text.empty()) << document << " is missing or empty";
+        for (const std::string& target : linked_files(text))
+            EXPECT_TRUE(fs::is_regular_file(path.parent_path() / target)) << document << " links " << target << ", which is not there";
+    }
+}
+
+TEST(Documentation, TheReadmeLinksItsDocuments) {
+    const std::string readme = read_text(TARVELOX_SOURCE_DIR "/README.md");
+    for (const char* document : {"docs/benchmarks.md", "docs/departures.md"})
+        EXPECT_NE(readme.find("](" + std::string(document)), std::string::npos) << "the README does not link " << document;
 }
 
 }  // namespace

@@ -1,31 +1,46 @@
 // tarvelox-build-data: compiles assets/ into tarvelox.dat and writes the PNG previews and the icons.
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "build_error.h"
+#include "command_line.h"
 #include "data_file.h"
 #include "icons.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+const char usage[] =
+    "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR] [--windows-icon FILE]\n";
+
+struct paths {
     std::string assets, output, previews, icons, windows_icon;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 < argc && a == "--assets") assets = argv[++i];
-        else if (i + 1 < argc && a == "--output") output = argv[++i];
-        else if (i + 1 < argc && a == "--previews") previews = argv[++i];
-        else if (i + 1 < argc && a == "--icons") icons = argv[++i];
-        else if (i + 1 < argc && a == "--windows-icon") windows_icon = argv[++i];
-        else {
-            std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR] [--windows-icon FILE]\n";
-            return 2;
-        }
-    }
-    if (assets.empty() || output.empty()) {
-        std::cerr << "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR] [--windows-icon FILE]\n";
+};
+
+const std::array<hw::command_line::rule<paths>, 5> rules = {{
+    {"--assets", "DIR", "", hw::command_line::set_text<&paths::assets>},
+    {"--output", "FILE", "", hw::command_line::set_text<&paths::output>},
+    {"--previews", "DIR", "", hw::command_line::set_text<&paths::previews>},
+    {"--icons", "DIR", "", hw::command_line::set_text<&paths::icons>},
+    {"--windows-icon", "FILE", "", hw::command_line::set_text<&paths::windows_icon>},
+}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    paths p;
+    std::string error =
+        hw::command_line::read(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), rules, p);
+    if (error.empty() && (p.assets.empty() || p.output.empty())) error = "--assets DIR and --output FILE are required";
+    if (!error.empty()) {
+        std::cerr << "tarvelox-build-data: " << error << "\n" << usage;
         return 2;
     }
+    const auto& [assets, output, previews, icons, windows_icon] = p;
     try {
         auto data = build_data::build_data_file(build_data::load_sources(assets));
         // Write beside the target and rename, so a failed build never leaves a half-written file.

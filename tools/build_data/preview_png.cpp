@@ -1,13 +1,12 @@
-// PNG writing through libpng, and the conversions of pictures and palettes into RGB.
+// PNG files through the programs' one writer, and the conversions of pictures and palettes into RGB.
 #include "preview_png.h"
 
-#include <png.h>
-
 #include <cstdio>
-#include <map>
 #include <memory>
+#include <span>
 
 #include "build_error.h"
+#include "png_writer.h"
 
 namespace build_data {
 
@@ -28,60 +27,24 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 namespace {
 
-// One PNG file's bytes: rows of `row_bytes` each, of the colour type given, with `plte` (RGB triples)
-// for a palette image.
-std::vector<std::uint8_t> encode(int width, int height, int colour_type, const std::uint8_t* rows, std::size_t row_bytes,
-                                 const std::vector<png_color>& plte, int level) {
-    std::vector<std::uint8_t> bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw build_error("PNG encoding failed");
-    }
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-            out->insert(out->end(), data, data + n);
-        },
-        nullptr);
-    if (level >= 0) png_set_compression_level(png, level);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (colour_type == PNG_COLOR_TYPE_PALETTE)
-        png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<std::size_t>(y) * row_bytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+std::vector<std::uint8_t> encoded(const hw::png::picture& picture, hw::png::packing how) {
+    std::string error;
+    auto bytes = hw::png::encode(picture, how, error);
+    if (bytes.empty()) throw build_error("PNG encoding failed: " + error);
     return bytes;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> png_bytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
-    return encode(width, height, PNG_COLOR_TYPE_RGB, rgb.data(), static_cast<std::size_t>(width) * 3, {}, -1);
+    return encoded({width, height, rgb, {}}, hw::png::packing::plain);
 }
 
 std::vector<std::uint8_t> smallest_png_bytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::map<std::uint32_t, std::uint8_t> index;
-    std::vector<png_color> plte;
-    std::vector<std::uint8_t> indices;
-    indices.reserve(pixels);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const png_color c{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
-        const auto [at, added] = index.try_emplace(static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue),
-                                                   static_cast<std::uint8_t>(plte.size()));
-        if (added) {
-            if (plte.size() == 256)
-                return encode(width, height, PNG_COLOR_TYPE_RGB, rgb.data(), static_cast<std::size_t>(width) * 3, {}, 9);
-            plte.push_back(c);
-        }
-        indices.push_back(at->second);
-    }
-    return encode(width, height, PNG_COLOR_TYPE_PALETTE, indices.data(), static_cast<std::size_t>(width), plte, 9);
+    const auto indexed = hw::png::index_colours(std::span(rgb).first(pixels * 3));
+    if (!indexed) return encoded({width, height, rgb, {}}, hw::png::packing::tightest);
+    return encoded({width, height, indexed->pixels, indexed->colour_map}, hw::png::packing::tightest);
 }
 
 std::vector<std::uint8_t> to_rgb(const image& img, const palette& pal, int scale, int rows) {

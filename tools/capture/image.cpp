@@ -1,10 +1,9 @@
-// Picture scaling, the contact sheet, and PNG output through libpng's simplified writer.
+// Picture scaling, the contact sheet, and the pictures as PNG files.
 #include "image.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <unordered_map>
+
+#include "png_writer.h"
 
 namespace capture {
 
@@ -61,53 +60,21 @@ image contact_sheet(const std::vector<image>& thumbnails, int columns) {
     return sheet;
 }
 
-namespace {
-
 // Frames come from a 256-colour DAC: as an indexed PNG they are a third of the data to compress.
-bool to_indexed(const image& picture, std::vector<std::uint8_t>& indexes, std::vector<std::uint8_t>& colour_map) {
-    std::unordered_map<std::uint32_t, std::uint8_t> index_of;
-    indexes.resize(picture.pixels.size());
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        const std::uint32_t p = picture.pixels[i];
-        auto it = index_of.find(p);
-        if (it == index_of.end()) {
-            if (index_of.size() == 256) return false;
-            it = index_of.emplace(p, static_cast<std::uint8_t>(index_of.size())).first;
-            colour_map.push_back(static_cast<std::uint8_t>(p >> 16));
-            colour_map.push_back(static_cast<std::uint8_t>(p >> 8));
-            colour_map.push_back(static_cast<std::uint8_t>(p));
-        }
-        indexes[i] = it->second;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool write_png(const std::string& path, const image& picture, std::string& error) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(picture.width);
-    png.height = static_cast<png_uint_32>(picture.height);
-    std::vector<std::uint8_t> bytes, colour_map;
-    int ok = 0;
-    if (to_indexed(picture, bytes, colour_map)) {
-        png.format = PNG_FORMAT_RGB_COLORMAP;
-        png.colormap_entries = static_cast<png_uint_32>(colour_map.size() / 3);
-        ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, colour_map.data());
-    } else {
-        bytes.resize(picture.pixels.size() * 3);
-        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-            bytes[3 * i] = static_cast<std::uint8_t>(picture.pixels[i] >> 16);
-            bytes[3 * i + 1] = static_cast<std::uint8_t>(picture.pixels[i] >> 8);
-            bytes[3 * i + 2] = static_cast<std::uint8_t>(picture.pixels[i]);
-        }
-        png.format = PNG_FORMAT_RGB;
-        ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr);
+    std::vector<std::uint8_t> rgb(picture.pixels.size() * 3);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        rgb[3 * i] = static_cast<std::uint8_t>(picture.pixels[i] >> 16);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>(picture.pixels[i] >> 8);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(picture.pixels[i]);
     }
-    if (ok == 0) {
-        error = "cannot write " + path + ": " + png.message;
-        png_image_free(&png);
+    const auto indexed = hw::png::index_colours(rgb);
+    const hw::png::picture file =
+        indexed ? hw::png::picture{picture.width, picture.height, indexed->pixels, indexed->colour_map}
+                : hw::png::picture{picture.width, picture.height, rgb, {}};
+    std::string why;
+    if (!hw::png::write(path, file, hw::png::packing::marked, why)) {
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     return true;

@@ -1,10 +1,11 @@
 // Command-line parsing for tarvelox-capture, strict: every value is checked and a bad one named.
 #include "options.h"
 
-#include <charconv>
-#include <cmath>
+#include <array>
+#include <span>
 #include <string_view>
 
+#include "command_line.h"
 #include "layout.h"
 
 namespace capture {
@@ -28,48 +29,32 @@ const char usage_text[] =
     "                  current folder, the installed data folder, then this tool's folder)\n"
     "  --scale         write 640x480 frames, the 4:3 shape of the display, instead of 320x200\n";
 
-namespace {
-
-std::optional<double> parse_number(std::string_view text) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::optional<std::uint64_t> parse_whole(std::string_view text) {
-    std::uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return v;
-}
-
-}  // namespace
+using hw::command_line::number;
+using hw::command_line::shown;
 
 std::optional<video_size> parse_size(const std::string& text, std::string& error) {
-    const auto x = text.find('x');
-    const auto w = parse_whole(std::string_view(text).substr(0, x == std::string::npos ? 0 : x));
-    const auto h = x == std::string::npos ? std::nullopt : parse_whole(std::string_view(text).substr(x + 1));
-    if (!w || !h) {
-        error = "--size needs WIDTHxHEIGHT, got '" + text + "'";
+    const auto size = hw::command_line::size_named<std::uint64_t>(text);
+    if (!size) {
+        error = "--size needs WIDTHxHEIGHT, got '" + shown(text) + "'";
         return std::nullopt;
     }
+    const std::uint64_t w = size->width, h = size->height;
     // Every intro pixel the same whole number of video pixels across, and the picture 4:3 as the
     // display shows it; the rows then follow a fixed pattern of 1.2 times that number.
     constexpr auto across = static_cast<std::uint64_t>(layout::screen_width);
-    if (*w % across != 0 || *w < across || *w > max_video_width || *h > max_video_width || *h * 4 != *w * 3) {
-        error = "--size " + text +
+    if (w % across != 0 || w < across || w > max_video_width || h > max_video_width || h * 4 != w * 3) {
+        error = "--size " + shown(text) +
                 " cannot show every pixel the same width: the width must be a multiple of 320 up to 3840 and the "
                 "height three quarters of it (320x240, 640x480, 960x720, 1280x960, 1600x1200, ...)";
         return std::nullopt;
     }
-    return video_size{static_cast<int>(*w), static_cast<int>(*h)};
+    return video_size{static_cast<int>(w), static_cast<int>(h)};
 }
 
 std::optional<key_press> parse_key(const std::string& text, std::string& error) {
     const auto first = text.find(':');
     if (first == std::string::npos) {
-        error = "--key needs SECONDS:NAME[:HOLD], got '" + text + "'";
+        error = "--key needs SECONDS:NAME[:HOLD], got '" + shown(text) + "'";
         return std::nullopt;
     }
     const auto second = text.find(':', first + 1);
@@ -78,9 +63,9 @@ std::optional<key_press> parse_key(const std::string& text, std::string& error) 
         text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     key_press key{0, 0, 0.2};
 
-    const auto seconds = parse_number(at);
+    const auto seconds = number<double>(at);
     if (!seconds || *seconds < 0 || *seconds > longest_run_seconds) {
-        error = "--key time must be a number of seconds from 0 to 3600, got '" + at + "'";
+        error = "--key time must be a number of seconds from 0 to 3600, got '" + shown(at) + "'";
         return std::nullopt;
     }
     key.at_seconds = *seconds;
@@ -90,9 +75,9 @@ std::optional<key_press> parse_key(const std::string& text, std::string& error) 
     } else if (name == "space") {
         key.make_code = 57;
     } else {
-        const auto code = parse_whole(name);
+        const auto code = number<std::uint64_t>(name);
         if (!code || *code < 1 || *code > 127) {
-            error = "--key name must be esc, space or a scan code from 1 to 127, got '" + name + "'";
+            error = "--key name must be esc, space or a scan code from 1 to 127, got '" + shown(name) + "'";
             return std::nullopt;
         }
         key.make_code = static_cast<std::uint8_t>(*code);
@@ -100,9 +85,9 @@ std::optional<key_press> parse_key(const std::string& text, std::string& error) 
 
     if (second != std::string::npos) {
         const std::string hold_text = text.substr(second + 1);
-        const auto hold = parse_number(hold_text);
+        const auto hold = number<double>(hold_text);
         if (!hold || *hold <= 0 || *hold > longest_run_seconds) {
-            error = "--key hold must be a number of seconds above 0, got '" + hold_text + "'";
+            error = "--key hold must be a number of seconds above 0, got '" + shown(hold_text) + "'";
             return std::nullopt;
         }
         key.hold_seconds = *hold;
@@ -110,94 +95,101 @@ std::optional<key_press> parse_key(const std::string& text, std::string& error) 
     return key;
 }
 
-std::optional<options> parse_options(int argc, char** argv, std::string& error) {
+namespace {
+
+// The options as they are read, and which of them the line gave.
+struct reading {
     options o;
     bool have_out = false, have_every = false, have_size = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            return o;
-        }
-        if (arg == "--scale") {
-            o.scale = true;
-            continue;
-        }
-        const bool takes_value = arg == "--out" || arg == "--seconds" || arg == "--every" || arg == "--key" ||
-                                 arg == "--data" || arg == "--video" || arg == "--size" || arg == "--fps";
-        if (!takes_value) {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            error = arg + " needs a value";
-            return std::nullopt;
-        }
-        const std::string value = argv[++i];
-        if (arg == "--out") {
-            if (value.empty()) {
-                error = "--out needs a directory name";
-                return std::nullopt;
-            }
-            o.out_dir = value;
-            have_out = true;
-        } else if (arg == "--seconds") {
-            const auto s = parse_number(value);
-            if (!s || *s <= 0 || *s > longest_run_seconds) {
-                error = "--seconds must be a number above 0 and at most 3600, got '" + value + "'";
-                return std::nullopt;
-            }
-            o.seconds = *s;
-        } else if (arg == "--every") {
-            const auto n = parse_whole(value);
-            if (!n || *n < 1 || *n > 1'000'000) {
-                error = "--every must be a whole number of frames from 1, got '" + value + "'";
-                return std::nullopt;
-            }
-            o.every = *n;
-            have_every = true;
-        } else if (arg == "--video") {
-            if (value.empty()) {
-                error = "--video needs a file name";
-                return std::nullopt;
-            }
-            o.video_file = value;
-        } else if (arg == "--size") {
-            const auto size = parse_size(value, error);
-            if (!size) return std::nullopt;
-            o.size = *size;
-            have_size = true;
-        } else if (arg == "--fps") {
-            if (value != "60" && value != "50") {
-                error = "--fps must be 60 or 50, got '" + value + "'";
-                return std::nullopt;
-            }
-            o.fps = value == "60" ? 60 : 50;
-        } else if (arg == "--key") {
-            const auto key = parse_key(value, error);
-            if (!key) return std::nullopt;
-            o.keys.push_back(*key);
-        } else {
-            if (value.empty()) {
-                error = "--data needs a file name";
-                return std::nullopt;
-            }
-            o.data_file = value;
-        }
-    }
-    if (!have_out && o.video_file.empty()) {
+};
+
+std::string done() { return {}; }
+
+// The usage above is written by hand, its lines grouped by what they make: the rules carry no help.
+const std::array<hw::command_line::rule<reading>, 10> rules = {{
+    {"--help", "", "", [](reading& r, std::string_view) {
+         r.o.help = true;
+         return done();
+     }},
+    {"--out", "DIR", "", [](reading& r, std::string_view value) {
+         if (value.empty()) return std::string("--out needs a directory name");
+         r.o.out_dir = value;
+         r.have_out = true;
+         return done();
+     }},
+    {"--every", "N", "", [](reading& r, std::string_view value) {
+         const auto n = number<std::uint64_t>(value);
+         if (!n || *n < 1 || *n > 1'000'000)
+             return "--every must be a whole number of frames from 1, got '" + shown(value) + "'";
+         r.o.every = *n;
+         r.have_every = true;
+         return done();
+     }},
+    {"--scale", "", "", [](reading& r, std::string_view) {
+         r.o.scale = true;
+         return done();
+     }},
+    {"--seconds", "S", "", [](reading& r, std::string_view value) {
+         const auto s = number<double>(value);
+         if (!s || *s <= 0 || *s > longest_run_seconds)
+             return "--seconds must be a number above 0 and at most 3600, got '" + shown(value) + "'";
+         r.o.seconds = *s;
+         return done();
+     }},
+    {"--key", "SECONDS:NAME[:HOLD]", "",
+     [](reading& r, std::string_view value) {
+         std::string error;
+         const auto key = parse_key(std::string(value), error);
+         if (!key) return error;
+         r.o.keys.push_back(*key);
+         return done();
+     },
+     true},
+    {"--data", "FILE", "", [](reading& r, std::string_view value) {
+         if (value.empty()) return std::string("--data needs a file name");
+         r.o.data_file = value;
+         return done();
+     }},
+    {"--video", "FILE", "", [](reading& r, std::string_view value) {
+         if (value.empty()) return std::string("--video needs a file name");
+         r.o.video_file = value;
+         return done();
+     }},
+    {"--size", "WIDTHxHEIGHT", "", [](reading& r, std::string_view value) {
+         std::string error;
+         const auto size = parse_size(std::string(value), error);
+         if (!size) return error;
+         r.o.size = *size;
+         r.have_size = true;
+         return done();
+     }},
+    {"--fps", "60|50", "", [](reading& r, std::string_view value) {
+         if (value != "60" && value != "50") return "--fps must be 60 or 50, got '" + shown(value) + "'";
+         r.o.fps = value == "60" ? 60 : 50;
+         return done();
+     }},
+}};
+
+}  // namespace
+
+std::optional<options> parse_options(int argc, char** argv, std::string& error) {
+    reading r;
+    error = hw::command_line::read(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), rules, r);
+    if (!error.empty()) return std::nullopt;
+    if (r.o.help) return r.o;
+    if (!r.have_out && r.o.video_file.empty()) {
         error = "--out DIR or --video FILE is required";
         return std::nullopt;
     }
-    if (!have_out && (have_every || o.scale)) {
+    if (!r.have_out && (r.have_every || r.o.scale)) {
         error = "--every and --scale choose the frame pictures: they need --out DIR";
         return std::nullopt;
     }
-    if (o.video_file.empty() && (have_size || o.fps != 0)) {
+    if (r.o.video_file.empty() && (r.have_size || r.o.fps != 0)) {
         error = "--size and --fps shape the video: they need --video FILE";
         return std::nullopt;
     }
-    return o;
+    return r.o;
 }
 
 }  // namespace capture

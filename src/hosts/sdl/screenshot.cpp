@@ -1,12 +1,11 @@
 #include "screenshot.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "picture_files.h"
+#include "png_writer.h"
 #include "vga.h"
 
 namespace hw::sdl {
@@ -15,17 +14,11 @@ namespace {
 
 bool write_png(std::FILE* file, const std::array<std::uint8_t, layout::screen_bytes>& screen,
                const std::array<std::uint8_t, layout::palette_bytes>& dac) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = layout::screen_width;
-    image.height = layout::screen_height;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
     std::array<std::uint8_t, layout::palette_bytes> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = expand_component(dac[i]);
-    const bool written = png_image_write_to_stdio(&image, file, 0, screen.data(), layout::screen_width, colours.data()) != 0;
-    png_image_free(&image);
-    return written;
+    std::string error;
+    return hw::png::write(file, {layout::screen_width, layout::screen_height, screen, colours}, hw::png::packing::marked,
+                          error);
 }
 
 }  // namespace
