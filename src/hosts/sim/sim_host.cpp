@@ -100,7 +100,6 @@ std::uint8_t* sim_host::allocate(std::size_t bytes) {
     return blocks_.back().get();
 }
 
-
 void sim_host::observe_dac_index(std::uint8_t index) {
     if (record_dac_writes) dac_writes.push_back({frame(), index, {}});
 }
