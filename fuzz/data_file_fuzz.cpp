@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hardware/hardware.h"
 #include "layout.h"
 #include "player/module_player.h"
 #include "run_intro.h"
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hw::sim::sim_host host;
     host.music_device.accepts = player_accepts;
     host.record_dac_writes = false;
-    host.files["tarvelox.dat"].assign(data, data + script.data_bytes);
+    host.disk["tarvelox.dat"].assign(data, data + script.data_bytes);
     for (const key& k : script.keys) host.key_byte_at(k.frame, k.byte);
     const std::uint64_t esc_frame = (script.keys.empty() ? 0 : script.keys.back().frame) + 1;
     host.key_byte_at(esc_frame, esc);
@@ -145,12 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int status = 0;
     try {
-        status = hw::run_intro(host);
+        status = run::run_intro(host);
     } catch (const hw::sim::frame_limit_reached&) {
         finding("the run did not end after ESC", host);
     }
     if (status != 36) finding("exit status other than 36", host);
-    if (host.modes.empty() || host.modes.back().mode != 3) finding("an end outside text mode", host);
+    if (host.modes.empty() || host.modes.back().mode != hw::text_mode) finding("an end outside text mode", host);
     // Which end it must be: a failure the run met ends it at once, with its own message.
     const bool allocation_failed = script.failing_allocation != 0 && host.allocations >= script.failing_allocation;
     const bool open_failed = script.failing_open != 0 && host.opens >= script.failing_open;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/data_file.h"
+#include "layout.h"
 #include "run_intro.h"
 #include "sim_host.h"
 #include "vga_clock.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     }
 
     hw::sim::sim_host host;
-    if (!host.add_file_from_disk(driver::data_file_name, data)) return usage(("cannot read " + data).c_str());
+    if (!host.add_file_from_disk(layout::data_file_name, data)) return usage(("cannot read " + data).c_str());
 
     // A page cycle ends when page 1 has been written again: the script position comes back to where
     // the first page left it.
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     try {
-        hw::run_intro(host);
+        run::run_intro(host);
         std::fprintf(stderr, "scenes_bench: the intro ended before %d page cycles\n", cycles);
         return 1;
     } catch (const hw::sim::frame_limit_reached&) {

@@ -1,6 +1,6 @@
-// The fixed sizes that the whole program shares: the picture of mode 0x13 and the layout of
-// tarvelox.dat. The intro reads the data file at these offsets and the builder writes it so; the
-// machine's screen memory and the hosts' frames have this size.
+// The fixed sizes that the whole program shares: the picture of mode 0x13 and the name and layout of
+// tarvelox.dat (its glyph cells are in glyph_cells.h). The intro reads the data file at these offsets
+// and the builder writes it so; the machine's screen memory and the hosts' frames have this size.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,10 @@ inline constexpr std::uint16_t screen_bytes = 64000;
 // 6-bit components.
 inline constexpr std::uint16_t picture_bytes = screen_bytes;
 inline constexpr std::uint16_t palette_bytes = 768;
+
+// The data file's name, as the intro opens it and every host and tool serves or looks for it: an
+// 8.3 name, as DOS takes it.
+inline constexpr char data_file_name[13] = "tarvelox.dat";
 
 // tarvelox.dat: the module, the title picture and palette, the background picture and palette, the
 // font sheet, back to back.

@@ -52,7 +52,7 @@ bool dos_open_read(const char* name, std::uint16_t* handle) {
     std::size_t slot = 0;
     while (slot < handle_slots && dos.open[slot]) ++slot;
     if (slot == handle_slots) return true;  // too many open files
-    const int fd = current_host().open_file(name);
+    const int fd = current_host().files().open(name);
     if (fd < 0) return true;
     dos.descriptors[slot] = fd;
     dos.open[slot] = true;
@@ -62,13 +62,13 @@ bool dos_open_read(const char* name, std::uint16_t* handle) {
 
 void dos_seek(std::uint16_t handle, std::uint32_t position) {
     const int fd = descriptor_of(handle);
-    if (fd >= 0) current_host().seek_file(fd, position);
+    if (fd >= 0) current_host().files().seek(fd, position);
 }
 
 std::uint16_t dos_read(std::uint16_t handle, std::uint8_t* destination, std::uint16_t count) {
     const int fd = descriptor_of(handle);
     if (fd < 0) return 0;
-    const std::size_t got = current_host().read_file(fd, destination, count);
+    const std::size_t got = current_host().files().read(fd, destination, count);
     // Bytes that land in screen memory cost what any screen write costs, and show at once.
     std::uint8_t* screen = vga.screen.data();
     if (destination >= screen && destination < screen + layout::screen_bytes && got > 0) {
@@ -81,7 +81,7 @@ std::uint16_t dos_read(std::uint16_t handle, std::uint8_t* destination, std::uin
 void dos_close(std::uint16_t handle) {
     const int fd = descriptor_of(handle);
     if (fd < 0) return;
-    current_host().close_file(fd);
+    current_host().files().close(fd);
     dos.open[handle - first_handle] = false;
 }
 

@@ -10,9 +10,10 @@
 
 namespace hw {
 
-keyboard_state keyboard;
-
 namespace {
+
+// The keyboard controller's data port (keyboard.h).
+std::uint8_t key_port = 0;
 
 void charge(std::uint64_t accesses) {
     clock.last_access_was_key_read = false;
@@ -85,7 +86,7 @@ std::uint8_t read_scan_code() {
         advance(access_cost_us);
     }
     clock.last_access_was_key_read = true;
-    const std::uint8_t code = keyboard.last_byte;
+    const std::uint8_t code = key_port;
     current_host().observe_scan_read(code);
     return code;
 }
@@ -102,11 +103,15 @@ void set_video_mode(std::uint8_t mode) {
     charge(1);
 }
 
+void receive_key_byte(std::uint8_t byte) { key_port = byte; }
+
+std::uint8_t held_key_byte() { return key_port; }
+
 void reset_machine() {
     clock = clock_state{};
     vga = vga_state{};
     vga.dac = default_palette();
-    keyboard = keyboard_state{};
+    key_port = 0;
     reset_dos();
 }
 

@@ -22,6 +22,18 @@ public:
     virtual void release() = 0;
 };
 
+// The DOS services' file side: files by name, opened for reading only.
+class file_device {
+public:
+    virtual ~file_device() = default;
+    // A descriptor, or -1 when the file cannot be opened for reading.
+    virtual int open(const char* name) = 0;
+    virtual void seek(int descriptor, std::uint32_t position) = 0;
+    // Returns how many bytes it read.
+    virtual std::size_t read(int descriptor, std::uint8_t* destination, std::size_t count) = 0;
+    virtual void close(int descriptor) = 0;
+};
+
 // Thrown by the end_process of a host that cannot end the process (the simulated machine, the page):
 // the status the process would have ended with. Whoever started the run catches it.
 struct process_end {
@@ -41,13 +53,8 @@ public:
     // nullptr when the memory cannot be had.
     virtual std::uint8_t* allocate(std::size_t bytes) = 0;
     virtual music_device& music() = 0;
-
-    // Files by name, as the DOS services open them for reading. open_file gives a descriptor, or
-    // -1 when the file cannot be opened for reading; read_file returns the bytes it read.
-    virtual int open_file(const char* name) = 0;
-    virtual void seek_file(int descriptor, std::uint32_t position) = 0;
-    virtual std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count) = 0;
-    virtual void close_file(int descriptor) = 0;
+    // The files the DOS services open.
+    virtual file_device& files() = 0;
 
     // Observers of the ports, for hosts that record what the intro does.
     virtual void observe_dac_index(std::uint8_t) {}

@@ -2,21 +2,21 @@
 
 #include "driver/scenes.h"
 
-namespace hw {
+namespace run {
 
-void power_on(host& h) {
-    install_host(h);
-    reset_machine();
+void power_on(hw::host& h) {
+    hw::install_host(h);
+    hw::reset_machine();
     driver::reset_intro_state();
 }
 
-int run_intro(host& h) {
+int run_intro(hw::host& h) {
     power_on(h);
     try {
         driver::program_entry();
-    } catch (const process_end& end) {
+    } catch (const hw::process_end& end) {
         return end.status;
     }
 }
 
-}  // namespace hw
+}  // namespace run

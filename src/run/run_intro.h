@@ -5,14 +5,14 @@
 
 #include "host.h"
 
-namespace hw {
+namespace run {
 
 // Installs `host` on a machine just powered on, with every part of the intro at the start of a run.
-void power_on(host& h);
+void power_on(hw::host& h);
 
 // Runs the intro from its program entry on `h`, from a fresh machine and fresh intro state, on a host
 // whose end_process throws process_end. Returns the exit status; whatever else the host throws (the
 // simulated host's frame limit) propagates.
-int run_intro(host& h);
+int run_intro(hw::host& h);
 
-}  // namespace hw
+}  // namespace run

@@ -10,7 +10,7 @@
 #include "fonts.h"
 #include "mod_module.h"
 #include "picture_checks.h"
-#include "text/glyph_tables.h"
+#include "glyph_cells.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ TEST(font_sheet_checks, reject_ink_outside_cells_and_secret_cells_without_transp
     }
     auto opaque = real.font_sheet;
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 9; ++x) opaque.set(text::secret_cell_left[3] + x, text::secret_cell_top[3] + y, 0);
+        for (int x = 0; x < 9; ++x) opaque.set(layout::secret_cell_left[3] + x, layout::secret_cell_top[3] + y, 0);
     try {
         build_data::check_font_sheet(opaque, style, "font sheet");
         FAIL();
@@ -226,7 +226,7 @@ TEST(font_sheet_checks, reject_ink_outside_cells_and_secret_cells_without_transp
         EXPECT_STREQ(e.what(), "font sheet: secret cell 3 ('D') has no pixel of the transparent colour 22");
     }
     auto foreign = real.font_sheet;
-    foreign.set(text::secret_cell_left[47] + 4, text::secret_cell_top[47], 33);
+    foreign.set(layout::secret_cell_left[47] + 4, layout::secret_cell_top[47], 33);
     try {
         build_data::check_font_sheet(foreign, style, "font sheet");
         FAIL();

@@ -1,12 +1,12 @@
-// The fonts on the built font sheet, cut out exactly where the intro's glyph tables look.
+// The fonts on the built font sheet, cut out exactly where the layout's glyph cells say the intro looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "built_assets.h"
+#include "glyph_cells.h"
 #include "layout.h"
-#include "text/glyph_tables.h"
 
 namespace {
 
@@ -16,16 +16,16 @@ std::uint8_t sheet(int x, int y) { return data_tests::real_build().bytes[layout:
 
 bool in_page_cell(int x, int y) {
     for (std::size_t i = 0; i < page_glyphs; ++i)
-        if (x >= text::page_glyph_left[i] && x <= text::page_glyph_right[i] && y >= text::page_glyph_top[i] &&
-            y < text::page_glyph_top[i] + text::page_glyph_rows)
+        if (x >= layout::page_glyph_left[i] && x <= layout::page_glyph_right[i] && y >= layout::page_glyph_top[i] &&
+            y < layout::page_glyph_top[i] + layout::page_glyph_rows)
             return true;
     return false;
 }
 
 bool in_secret_cell(int x, int y) {
-    for (std::size_t i = 0; i < text::secret_cell_count; ++i)
-        if (x >= text::secret_cell_left[i] && x < text::secret_cell_left[i] + text::secret_cell_width &&
-            y >= text::secret_cell_top[i] && y < text::secret_cell_top[i] + text::secret_cell_height)
+    for (std::size_t i = 0; i < layout::secret_cell_count; ++i)
+        if (x >= layout::secret_cell_left[i] && x < layout::secret_cell_left[i] + layout::secret_cell_width &&
+            y >= layout::secret_cell_top[i] && y < layout::secret_cell_top[i] + layout::secret_cell_height)
             return true;
     return false;
 }
@@ -44,16 +44,16 @@ TEST(font_sheet, has_ink_only_inside_glyph_cells) {
 // follows it, the square sits as a bullet), the same on each side within a pixel.
 TEST(font_sheet, page_glyphs_have_ink_across_their_cell_width) {
     for (std::size_t i = 0; i < page_glyphs; ++i) {
-        int width = text::page_glyph_right[i] - text::page_glyph_left[i] + 1;
+        int width = layout::page_glyph_right[i] - layout::page_glyph_left[i] + 1;
         int first = width, last = -1;
-        for (int y = 0; y < text::page_glyph_rows; ++y)
+        for (int y = 0; y < layout::page_glyph_rows; ++y)
             for (int c = 0; c < width; ++c) {
-                if (sheet(text::page_glyph_left[i] + c, text::page_glyph_top[i] + y) != 0) {
+                if (sheet(layout::page_glyph_left[i] + c, layout::page_glyph_top[i] + y) != 0) {
                     first = std::min(first, c);
                     last = std::max(last, c);
                 }
             }
-        const int ch = text::page_character_set[i];
+        const int ch = layout::page_character_set[i];
         if (ch == '"' || ch == 254) {
             EXPECT_GE(first, 1) << "glyph " << ch;
             EXPECT_LE(std::abs(first - (width - 1 - last)), 1) << "glyph " << ch;
@@ -78,17 +78,17 @@ TEST(font_sheet, secret_cells_are_transparent_22_around_ink_and_the_zero_byte_ce
         int transparent = 0, ink = 0;
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 9; ++x) {
-                auto v = sheet(text::secret_cell_left[i] + x, text::secret_cell_top[i] + y);
-                (v == text::secret_transparent ? transparent : ink)++;
+                auto v = sheet(layout::secret_cell_left[i] + x, layout::secret_cell_top[i] + y);
+                (v == layout::secret_transparent ? transparent : ink)++;
             }
         EXPECT_GT(transparent, 0) << "cell " << i;
-        if (text::secret_character_set[i] != ' ') {
+        if (layout::secret_character_set[i] != ' ') {
             EXPECT_GT(ink, 4) << "cell " << i;
         }
     }
     // Cells 48..55 are never selected but stay transparent, so a stray index would draw nothing.
     for (std::size_t i = 48; i < 56; ++i)
-        EXPECT_EQ(sheet(text::secret_cell_left[i] + 4, text::secret_cell_top[i] + 4), text::secret_transparent);
+        EXPECT_EQ(sheet(layout::secret_cell_left[i] + 4, layout::secret_cell_top[i] + 4), layout::secret_transparent);
 }
 
 TEST(font_sheet, secret_ink_reads_over_the_background_right_of_the_band) {

@@ -9,7 +9,6 @@
 
 #include "bad_data_cases.h"
 #include "display/screen.h"
-#include "driver/data_file.h"
 #include "keyboard.h"
 #include "run_intro.h"
 #include "sim_host.h"
@@ -38,7 +37,7 @@ struct run_record {
 
 // Runs the intro on `file` (or no file) and presses ESC at the first frame the music plays.
 run_record run_case(hw::sim::sim_host& host, const std::optional<std::vector<std::uint8_t>>& file) {
-    if (file) host.files[driver::data_file_name] = *file;
+    if (file) host.disk[layout::data_file_name] = *file;
     host.frame_limit = hang_limit;
     run_record r;
     host.on_frame = [&](std::uint64_t frame) {
@@ -49,10 +48,10 @@ run_record run_case(hw::sim::sim_host& host, const std::optional<std::vector<std
             r.title_target = display::display.target;
             r.module = host.music_device.module;
         }
-        if (host.music_device.playing) hw::keyboard.last_byte = scan_esc;
+        if (host.music_device.playing) hw::receive_key_byte(scan_esc);
     };
     try {
-        r.status = hw::run_intro(host);
+        r.status = run::run_intro(host);
     } catch (const hw::sim::frame_limit_reached&) {
         r.hung = true;
     }
@@ -83,8 +82,8 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
 
         ASSERT_FALSE(r.hung) << "still running at frame " << hang_limit;
         EXPECT_EQ(r.status, 36);
-        ASSERT_EQ(host.files.size(), 1u);
-        EXPECT_EQ(host.files.begin()->second, c.bytes) << "the data file changed";
+        ASSERT_EQ(host.disk.size(), 1u);
+        EXPECT_EQ(host.disk.begin()->second, c.bytes) << "the data file changed";
         EXPECT_EQ(host.modes.back().mode, 3);
 
         if (c.expected == outcome::cut_short) {

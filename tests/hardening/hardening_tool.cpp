@@ -59,7 +59,7 @@ int print_timeline(const char* data_file, std::uint64_t frames) {
         last_change = frame;
     };
     try {
-        hw::run_intro(host);
+        run::run_intro(host);
     } catch (const hw::sim::frame_limit_reached&) {
         return 0;
     }

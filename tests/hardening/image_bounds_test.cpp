@@ -8,7 +8,6 @@
 
 #include "bad_data_cases.h"
 #include "display/screen.h"
-#include "driver/data_file.h"
 #include "effects/band.h"
 #include "keyboard.h"
 #include "run_intro.h"
@@ -50,7 +49,7 @@ struct guarded_run {
 template <typename Keys>
 guarded_run run_guarded(Keys keys) {
     hw::sim::sim_host host;
-    host.files[driver::data_file_name] = test_support::data_file();
+    host.disk[layout::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     guarded_run g;
     bool screen_guarded = false;
@@ -86,7 +85,7 @@ guarded_run run_guarded(Keys keys) {
         keys(frame, g);
     };
     try {
-        g.status = hw::run_intro(host);
+        g.status = run::run_intro(host);
     } catch (const hw::sim::frame_limit_reached&) {
         g.spoiled = "the run did not end";
     }
@@ -98,7 +97,7 @@ guarded_run run_guarded(Keys keys) {
 TEST(image_bounds, every_page_twice_over_stays_inside_the_text_layer_and_the_screen) {
     const guarded_run g = run_guarded([](std::uint64_t, const guarded_run& run) {
         // ESC while the eleventh page is held: the slide-in and two rounds of all five pages done.
-        if (run.pages == 11 && effects::band.row_count == 0) hw::keyboard.last_byte = scan_esc;
+        if (run.pages == 11 && effects::band.row_count == 0) hw::receive_key_byte(scan_esc);
     });
     EXPECT_EQ(g.status, 36);
     EXPECT_EQ(g.pages, 11u);
@@ -108,12 +107,12 @@ TEST(image_bounds, every_page_twice_over_stays_inside_the_text_layer_and_the_scr
 TEST(image_bounds, the_whole_secret_part_and_a_band_period_stay_inside_the_screen) {
     std::uint64_t finished_at = 0;
     const guarded_run g = run_guarded([&](std::uint64_t frame, const guarded_run& run) {
-        if (run.pages == 2 && effects::band.row_count == 0) hw::keyboard.last_byte = scan_space;
-        if (effects::band.row_count != 0 && hw::keyboard.last_byte == scan_space)
-            hw::keyboard.last_byte = static_cast<std::uint8_t>(scan_space | hw::break_bit);
+        if (run.pages == 2 && effects::band.row_count == 0) hw::receive_key_byte(scan_space);
+        if (effects::band.row_count != 0 && hw::held_key_byte() == scan_space)
+            hw::receive_key_byte(static_cast<std::uint8_t>(scan_space | hw::break_bit));
         if (run.secret_finished && finished_at == 0) finished_at = frame;
         // A full period of the band after the last character: every phase of every row.
-        if (finished_at != 0 && frame == finished_at + effects::sine_entries) hw::keyboard.last_byte = scan_esc;
+        if (finished_at != 0 && frame == finished_at + effects::sine_entries) hw::receive_key_byte(scan_esc);
     });
     EXPECT_EQ(g.status, 36);
     EXPECT_TRUE(g.secret_finished);

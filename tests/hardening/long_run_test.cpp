@@ -7,7 +7,6 @@
 #include "allocated_bytes.h"
 #include "bad_data_cases.h"
 #include "display/screen.h"
-#include "driver/data_file.h"
 #include "effects/band.h"
 #include "keyboard.h"
 #include "run_intro.h"
@@ -35,7 +34,7 @@ struct page_shown {
 
 TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
     hw::sim::sim_host host;
-    host.files[driver::data_file_name] = test_support::data_file();
+    host.disk[layout::data_file_name] = test_support::data_file();
     const std::uint64_t warm_up = 10 * frames_per_minute;
     host.frame_limit = 120 * frames_per_minute;
     std::vector<page_shown> pages;
@@ -52,7 +51,7 @@ TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
         if (frame == warm_up) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();
     };
-    EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached) << "the pages ended without a key";
+    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << "the pages ended without a key";
 
     // A page takes some 650 frames: two hours hold over 700 of them.
     ASSERT_GT(pages.size(), 700u);
@@ -69,7 +68,7 @@ TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
 
 TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_picture_periodic) {
     hw::sim::sim_host host;
-    host.files[driver::data_file_name] = test_support::data_file();
+    host.disk[layout::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     std::uint64_t secret_from = 0;
     std::uint64_t wraps = 0;
@@ -84,10 +83,10 @@ TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_pictu
     host.on_frame = [&](std::uint64_t frame) {
         host.dac_writes.clear();
         // SPACE while the first page is held.
-        if (secret_from == 0 && host.music_device.playing) hw::keyboard.last_byte = scan_space;
+        if (secret_from == 0 && host.music_device.playing) hw::receive_key_byte(scan_space);
         if (secret_from == 0 && effects::band.row_count == effects::band_rows) {
             secret_from = frame;
-            hw::keyboard.last_byte = static_cast<std::uint8_t>(scan_space | hw::break_bit);
+            hw::receive_key_byte(static_cast<std::uint8_t>(scan_space | hw::break_bit));
             last_phase = effects::band.phase[0];
         }
         if (secret_from == 0) return;
@@ -110,7 +109,7 @@ TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_pictu
         if (frame == secret_from + 10 * frames_per_minute) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();
     };
-    EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached) << "the secret part ended without ESC";
+    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << "the secret part ended without ESC";
 
     ASSERT_NE(secret_from, 0u) << "SPACE did not open the secret part";
     EXPECT_FALSE(band_broken) << "a phase left 0..999 or a row fell out of step with row 0";
@@ -165,12 +164,12 @@ TEST(long_runs, mashed_keys_other_than_esc_and_space_never_act) {
         };
         auto run = [&](bool mash) {
             hw::sim::sim_host host;
-            host.files[driver::data_file_name] = test_support::data_file();
+            host.disk[layout::data_file_name] = test_support::data_file();
             if (c.space_at != 0) host.press(c.space_at, scan_space, 100);
             host.press(esc_at, scan_esc, 100);
             if (mash) mash_keys(host, esc_at, c.space_at, c.space_at + 100);
             record r{};
-            r.status = hw::run_intro(host);
+            r.status = run::run_intro(host);
             r.console = host.console;
             r.dac = fingerprint_dac_writes(host);
             r.end_frame = host.frame();

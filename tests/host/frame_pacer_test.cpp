@@ -39,7 +39,7 @@ struct fake_host final : frame_pacer::host_side {
     bool poll() override {
         ++polls;
         if (pacer->paused()) {
-            port_while_paused.push_back(hw::keyboard.last_byte);
+            port_while_paused.push_back(hw::held_key_byte());
             if (--pause_polls == 0) pacer->resume();
             return true;
         }
@@ -149,7 +149,7 @@ class frame_pacer_cases : public testing::TestWithParam<pacer_case> {};
 
 TEST_P(frame_pacer_cases, boundaries) {
     const pacer_case& c = GetParam();
-    hw::keyboard.last_byte = 0;
+    hw::receive_key_byte(0);
     fake_host host;
     host.now = t0 - c.set_up_us;
     frame_pacer pacer(host, c.still_stride);
@@ -164,7 +164,7 @@ TEST_P(frame_pacer_cases, boundaries) {
         host.give_up = s.give_up;
         host.polls = 0;
         host.port_while_paused.clear();
-        const std::uint8_t port_before = hw::keyboard.last_byte;
+        const std::uint8_t port_before = hw::held_key_byte();
         if (s.paused_before) pacer.pause();
         pacer.frame_boundary(s.frame, s.shown);
         EXPECT_EQ(host.polls, s.polls);
@@ -174,7 +174,7 @@ TEST_P(frame_pacer_cases, boundaries) {
             EXPECT_EQ(host.now, *s.goes_on_at);
         }
         if (s.port) {
-            EXPECT_EQ(hw::keyboard.last_byte, *s.port);
+            EXPECT_EQ(hw::held_key_byte(), *s.port);
         }
     }
 }
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(table, frame_pacer_cases, testing::ValuesIn(cases),
                          });
 
 TEST(frame_pacer, a_new_run_drops_pending_keys) {
-    hw::keyboard.last_byte = 0;
+    hw::receive_key_byte(0);
     fake_host host;
     frame_pacer pacer(host);
     host.pacer = &pacer;
@@ -199,7 +199,7 @@ TEST(frame_pacer, a_new_run_drops_pending_keys) {
     pacer.queue_key_byte(0xb9);
     pacer.clear();
     pacer.frame_boundary(1, true);
-    EXPECT_EQ(hw::keyboard.last_byte, 0);
+    EXPECT_EQ(hw::held_key_byte(), 0);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "driver/data_file.h"
 #include "layout.h"
 #include "scene_fixture.h"
 #include "text/typewriter.h"
@@ -21,8 +20,8 @@ struct built_run {
 
     built_run() {
         run = scenes::record_intro(run_frames, [](scenes::intro_run& r) {
-            r.host.files.clear();
-            EXPECT_TRUE(r.host.add_file_from_disk(driver::data_file_name, TARVELOX_BUILT_DATA));
+            r.host.disk.clear();
+            EXPECT_TRUE(r.host.add_file_from_disk(layout::data_file_name, TARVELOX_BUILT_DATA));
         });
         fades = scenes::fades_of(run->host);
     }
@@ -51,7 +50,7 @@ TEST(built_data, title_rises_from_black_with_its_picture_already_in_screen_memor
                                         << " and the first fader pass at " << first_pass;
     // Not for want of a picture: the title is in screen memory before that pass.
     const auto& screen = *r.run->frames.at(first_pass).screen;
-    const auto& file = r.run->host.files.at(driver::data_file_name);
+    const auto& file = r.run->host.disk.at(layout::data_file_name);
     EXPECT_TRUE(std::equal(screen.begin(), screen.end(), file.begin() + layout::title_picture_offset));
 }
 
@@ -91,7 +90,7 @@ std::vector<secret_line> secret_lines() {
 }
 
 TEST(built_data, every_secret_line_lies_on_one_plain_ground_with_no_lettering_near_it) {
-    const auto& file = the_run().run->host.files.at(driver::data_file_name);
+    const auto& file = the_run().run->host.disk.at(layout::data_file_name);
     const auto background = [&file](int x, int y) {
         return file[layout::background_picture_offset + static_cast<std::size_t>(y * layout::screen_width + x)];
     };

@@ -71,7 +71,7 @@ std::unique_ptr<intro_run> record_intro(std::uint64_t frames, const std::functio
     run->host.frame_limit = frames;
     if (keys) keys(*run);
     try {
-        run->status = hw::run_intro(run->host);
+        run->status = run::run_intro(run->host);
     } catch (const hw::sim::frame_limit_reached&) {
         run->hit_limit = true;
     }

@@ -16,7 +16,7 @@ namespace scenes {
 
 // The synthetic data file and power-on, as every suite on the simulated host has them.
 using namespace test_support;
-using hw::power_on;
+using run::power_on;
 
 // 0x00RRGGBB of a colour index under a palette, as the DAC shows 6-bit components.
 std::uint32_t rgb(const palette& p, std::uint8_t index);

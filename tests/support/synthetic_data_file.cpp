@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "driver/data_file.h"
 #include "layout.h"
 #include "support/small_modules.h"
 
@@ -100,6 +99,6 @@ std::vector<std::uint8_t> data_file(std::size_t size) {
     return file;
 }
 
-void add_data_file(hw::sim::sim_host& host) { host.files[driver::data_file_name] = data_file(); }
+void add_data_file(hw::sim::sim_host& host) { host.disk[layout::data_file_name] = data_file(); }
 
 }  // namespace test_support

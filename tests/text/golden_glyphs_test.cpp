@@ -64,14 +64,14 @@ TEST_F(golden, every_page_glyph_has_ink_and_ink_stays_inside_the_glyph_cells) {
 TEST_F(golden, every_secret_glyph_but_the_space_shows_and_typing_stays_right_of_the_band) {
     std::set<std::uint8_t> used(text::built_in_secret_script.begin(), text::built_in_secret_script.end());
     for (const std::uint8_t b : used) {
-        const auto* entry = std::find(text::secret_character_set.begin(), text::secret_character_set.end(), b);
-        const auto index = static_cast<std::size_t>(entry - text::secret_character_set.begin());
-        if (b == ' ' || index > text::secret_character_count) continue;
+        const auto* entry = std::find(layout::secret_character_set.begin(), layout::secret_character_set.end(), b);
+        const auto index = static_cast<std::size_t>(entry - layout::secret_character_set.begin());
+        if (b == ' ' || index > layout::secret_character_count) continue;
         bool ink = false;
-        for (std::size_t r = 0; r < text::secret_cell_height; ++r)
-            for (std::size_t c = 0; c < text::secret_cell_width; ++c)
-                ink = ink || real_sheet[(text::secret_cell_top[index] + r) * width + text::secret_cell_left[index] + c] !=
-                                 text::secret_transparent;
+        for (std::size_t r = 0; r < layout::secret_cell_height; ++r)
+            for (std::size_t c = 0; c < layout::secret_cell_width; ++c)
+                ink = ink || real_sheet[(layout::secret_cell_top[index] + r) * width + layout::secret_cell_left[index] + c] !=
+                                 layout::secret_transparent;
         EXPECT_TRUE(ink) << "secret glyph " << int{b} << " (cell " << index << ") is all transparent";
     }
 

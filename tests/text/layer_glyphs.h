@@ -15,7 +15,7 @@ struct glyph_box {
     std::size_t pixels = 0;
     std::uint8_t value = 0;
     bool uniform = true;
-    std::uint8_t character() const { return text::page_character_set[value - 1]; }
+    std::uint8_t character() const { return layout::page_character_set[value - 1]; }
     bool solid() const { return uniform && pixels == w * h; }
 };
 

@@ -71,7 +71,7 @@ TEST_F(interpreter, each_code_moves_pen_flag_and_position_as_its_table_says) {
     for (const row& r : rows) {
         power_on();
         std::fill(layer.begin(), layer.end(), 0);
-        hw::keyboard.last_byte = 7;  // what the first key wait asks for
+        hw::receive_key_byte(7);  // what the first key wait asks for
         use(r.script, r.start);
         page_pen = r.pen_before;
 
@@ -138,7 +138,7 @@ TEST_F(key_wait, successive_waits_ask_for_7_11_15_17_2_then_7_again) {
 }
 
 TEST_F(key_wait, a_key_still_held_when_the_wait_starts_satisfies_it_at_once) {
-    hw::keyboard.last_byte = 7;
+    hw::receive_key_byte(7);
     text::wait_key_in_sequence();
     EXPECT_EQ(host().scan_reads, 1u);
 }
@@ -147,14 +147,14 @@ TEST_F(key_wait, released_keys_space_and_other_keys_never_satisfy_it) {
     const std::uint8_t bytes[] = {7 | hw::break_bit, scan_space, 2, 11, 0};
     for (const std::uint8_t b : bytes) {
         power_on();
-        hw::keyboard.last_byte = b;
+        hw::receive_key_byte(b);
         host().frame_limit = hw::clock.frame + 100;
         EXPECT_THROW(text::wait_key_in_sequence(), hw::sim::frame_limit_reached) << "byte " << int{b};
     }
 }
 
 TEST_F(key_wait, esc_goes_to_shutdown_with_status_36_and_the_end_text) {
-    hw::keyboard.last_byte = scan_esc;
+    hw::receive_key_byte(scan_esc);
     try {
         text::wait_key_in_sequence();
         FAIL() << "the wait returned on ESC";

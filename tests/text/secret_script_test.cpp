@@ -128,9 +128,9 @@ TEST_F(typing, the_whole_script_takes_one_step_per_byte_and_every_cell_stays_on_
         last_y = std::max(last_y, y);
         // Each cell shows its own glyph (its last column is the next cell's first).
         const auto index = static_cast<std::size_t>(
-            std::find(text::secret_character_set.begin(), text::secret_character_set.end(), b) -
-            text::secret_character_set.begin());
-        if (index <= text::secret_character_count) {
+            std::find(layout::secret_character_set.begin(), layout::secret_character_set.end(), b) -
+            layout::secret_character_set.begin());
+        if (index <= layout::secret_character_count) {
             EXPECT_EQ(screen_at(x + 4, y + 5), 100 + index) << "byte " << int{b} << " at " << position;
         }
     }

@@ -16,7 +16,7 @@
 #include "sim_host.h"
 #include "vga.h"
 #include "layout.h"
-#include "text/glyph_tables.h"
+#include "glyph_cells.h"
 
 namespace text_test {
 
@@ -31,20 +31,20 @@ inline image blank_image() { return image(hw::segment_bytes, 0); }
 // secret font's transparent 22): every glyph drawn shows as a full rectangle naming its glyph.
 inline image solid_font_sheet() {
     image sheet = blank_image();
-    for (std::size_t i = 0; i + 1 < text::page_glyph_count; ++i)
-        for (std::size_t r = 0; r < text::page_glyph_rows; ++r)
-            for (std::size_t c = text::page_glyph_left[i]; c <= text::page_glyph_right[i]; ++c)
-                sheet[(text::page_glyph_top[i] + r) * width + c] = static_cast<std::uint8_t>(1 + i);
-    for (std::size_t i = 0; i < text::secret_cell_count; ++i)
-        for (std::size_t r = 0; r < text::secret_cell_height; ++r)
-            for (std::size_t c = 0; c < text::secret_cell_width; ++c)
-                sheet[(text::secret_cell_top[i] + r) * width + text::secret_cell_left[i] + c] =
+    for (std::size_t i = 0; i + 1 < layout::page_glyph_count; ++i)
+        for (std::size_t r = 0; r < layout::page_glyph_rows; ++r)
+            for (std::size_t c = layout::page_glyph_left[i]; c <= layout::page_glyph_right[i]; ++c)
+                sheet[(layout::page_glyph_top[i] + r) * width + c] = static_cast<std::uint8_t>(1 + i);
+    for (std::size_t i = 0; i < layout::secret_cell_count; ++i)
+        for (std::size_t r = 0; r < layout::secret_cell_height; ++r)
+            for (std::size_t c = 0; c < layout::secret_cell_width; ++c)
+                sheet[(layout::secret_cell_top[i] + r) * width + layout::secret_cell_left[i] + c] =
                     static_cast<std::uint8_t>(100 + i);
     return sheet;
 }
 
 inline std::uint16_t page_glyph_width(std::size_t index) {
-    return static_cast<std::uint16_t>(text::page_glyph_right[index] - text::page_glyph_left[index] + 1);
+    return static_cast<std::uint16_t>(layout::page_glyph_right[index] - layout::page_glyph_left[index] + 1);
 }
 
 struct text_machine : ::testing::Test {
@@ -58,7 +58,7 @@ struct text_machine : ::testing::Test {
     // A new host too, so that nothing it recorded or still plans to do carries over.
     void power_on() {
         machine = std::make_unique<hw::sim::sim_host>();
-        hw::power_on(*machine);
+        run::power_on(*machine);
         display::display.font_sheet = sheet.data();
         display::display.text_layer = layer.data();
         display::display.background = background.data();

@@ -15,7 +15,7 @@ using display::display;
 
 struct fader : ::testing::Test {
     hw::sim::sim_host host;
-    void SetUp() override { hw::power_on(host); }
+    void SetUp() override { run::power_on(host); }
 };
 
 TEST_F(fader, each_component_moves_one_unit_per_pass_and_the_last_pass_changes_nothing) {
@@ -53,7 +53,7 @@ TEST_F(fader, pass_counts_follow_the_largest_distance_over_colours_0_to_79_only)
         {"black to white", 0, 63, 64},
     };
     for (const row& r : rows) {
-        hw::power_on(host);
+        run::power_on(host);
         host.dac_writes.clear();
         host.retrace_waits_seen = 0;
         display.target[r.component] = r.target;

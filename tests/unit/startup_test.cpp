@@ -55,9 +55,9 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
     };
     for (const row& r : rows) {
         hw::sim::sim_host host;
-        if (r.data_file) host.files["tarvelox.dat"] = test_support::data_file();
+        if (r.data_file) host.disk["tarvelox.dat"] = test_support::data_file();
         if (r.failing_allocation != 0) host.failing_allocations.insert(r.failing_allocation);
-        EXPECT_EQ(hw::run_intro(host), 36) << r.what;
+        EXPECT_EQ(run::run_intro(host), 36) << r.what;
         EXPECT_EQ(host.console, r.console) << r.what;
         EXPECT_EQ(mode_list(host), r.modes) << r.what;
         EXPECT_EQ(music_names(host), r.music) << r.what;
@@ -66,9 +66,9 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
 
 TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
     hw::sim::sim_host host;
-    host.files["tarvelox.dat"] = test_support::data_file();
+    host.disk["tarvelox.dat"] = test_support::data_file();
     host.failing_allocations.insert(3);
-    ASSERT_EQ(hw::run_intro(host), 36);
+    ASSERT_EQ(run::run_intro(host), 36);
     EXPECT_EQ(host.allocations, 3);
     ASSERT_FALSE(host.dac_writes.empty());
     const auto& last = host.dac_writes.back().bytes;
@@ -80,9 +80,9 @@ TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
 
 TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_without_stopping_music) {
     hw::sim::sim_host host;
-    host.files["tarvelox.dat"] = test_support::data_file();
+    host.disk["tarvelox.dat"] = test_support::data_file();
     host.key_byte_at(2, scan_esc);  // held from the fade-in on: seen at the first pass of the hold
-    ASSERT_EQ(hw::run_intro(host), 36);
+    ASSERT_EQ(run::run_intro(host), 36);
     EXPECT_EQ(host.console, end_text);
     EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init", "load", "release"}));
     EXPECT_EQ(mode_list(host), (std::vector<int>{0x13, 3}));
@@ -97,10 +97,10 @@ TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_witho
 TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data_file) {
     for (int failing_open : {3, 4, 5}) {
         hw::sim::sim_host host;
-        host.files["tarvelox.dat"] = test_support::data_file();
+        host.disk["tarvelox.dat"] = test_support::data_file();
         host.failing_opens.insert(failing_open);
         host.frame_limit = 5000;
-        EXPECT_EQ(hw::run_intro(host), 36) << "open " << failing_open;
+        EXPECT_EQ(run::run_intro(host), 36) << "open " << failing_open;
         EXPECT_EQ(host.console, module_failure_text) << "open " << failing_open;
         EXPECT_EQ(host.opens, failing_open);
     }
@@ -108,13 +108,13 @@ TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data
 
 TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_seconds) {
     hw::sim::sim_host host;
-    host.files["tarvelox.dat"] = test_support::data_file();
+    host.disk["tarvelox.dat"] = test_support::data_file();
     std::uint64_t white_frame = 0;
     host.on_frame = [&](std::uint64_t frame) {
         if (white_frame == 0 && hw::vga.dac[0] == 63 && hw::vga.dac[239] == 63) white_frame = frame;
     };
     host.frame_limit = 1200;
-    EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached);
+    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached);
     // The length check, the module, the title, the background, the font sheet.
     EXPECT_EQ(host.opens, 5);
     EXPECT_EQ(host.opened_names, std::vector<std::string>(5, "tarvelox.dat"));
@@ -126,11 +126,11 @@ TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_sec
 
 struct holding : ::testing::Test {
     hw::sim::sim_host host;
-    void SetUp() override { hw::power_on(host); }
+    void SetUp() override { run::power_on(host); }
 };
 
 TEST_F(holding, page_wait_makes_2240_passes_of_two_waits_and_one_key_test) {
-    hw::keyboard.last_byte = 30;  // some other key held down all along
+    hw::receive_key_byte(30);  // some other key held down all along
     const std::uint64_t start = host.frame();
     driver::page_wait();
     EXPECT_EQ(host.scan_reads, 2240u);
@@ -141,7 +141,7 @@ TEST_F(holding, page_wait_makes_2240_passes_of_two_waits_and_one_key_test) {
 
 TEST_F(holding, esc_goes_to_shutdown_from_any_pass_including_the_last) {
     for (std::uint64_t frame : {1ull, 300ull, 559ull}) {
-        hw::power_on(host);
+        run::power_on(host);
         host.console.clear();
         host.key_byte_at(frame, scan_esc);
         try {
@@ -180,10 +180,10 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
     const auto reference = test_support::data_file();
     for (const row& r : rows) {
         hw::sim::sim_host host;
-        host.files["tarvelox.dat"] = test_support::data_file(r.size);
+        host.disk["tarvelox.dat"] = test_support::data_file(r.size);
         host.frame_limit = 1000;  // into the main scene's first fade
         if (!r.whole) {
-            EXPECT_EQ(hw::run_intro(host), 36) << r.what;
+            EXPECT_EQ(run::run_intro(host), 36) << r.what;
             EXPECT_EQ(host.console, module_failure_text) << r.what;
             EXPECT_EQ(mode_list(host), std::vector<int>{3}) << r.what;
             EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init"})) << r.what;
@@ -191,7 +191,7 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
             EXPECT_TRUE(host.dac_writes.empty()) << r.what;
             continue;
         }
-        EXPECT_THROW(hw::run_intro(host), hw::sim::frame_limit_reached) << r.what;
+        EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << r.what;
         const auto& d = display::display;
         const auto* bg = reference.data() + layout::background_picture_offset;
         const auto* font = reference.data() + layout::font_sheet_offset;

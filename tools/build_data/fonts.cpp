@@ -1,12 +1,12 @@
 // Reads glyph art in blocks ("glyphs A B C" then one line per glyph row, one art column per glyph) and
-// puts every glyph exactly into the cell the intro's glyph tables give it.
+// puts every glyph exactly into the cell the layout's glyph cells give it (the cells the intro cuts it from).
 #include "fonts.h"
 
 #include <algorithm>
 #include <functional>
 
 #include "build_error.h"
-#include "text/glyph_tables.h"
+#include "glyph_cells.h"
 
 namespace build_data {
 
@@ -95,15 +95,15 @@ page_font parse_page_font(const source_text& src) {
     std::array<bool, page_glyphs> seen{};
     auto index_of = [&](const std::string& n, std::size_t line) {
         int b = name_to_byte(n);
-        int i = b > ' ' ? index_in(text::page_character_set, b, page_glyphs) : -1;
+        int i = b > ' ' ? index_in(layout::page_character_set, b, page_glyphs) : -1;
         if (i < 0) fail_at(src.name, line, "'" + n + "' is not a glyph of the page font");
         return static_cast<std::size_t>(i);
     };
     read_blocks(
-        src, text::page_glyph_rows,
+        src, layout::page_glyph_rows,
         [&](const std::string& n, std::size_t line) {
             auto i = index_of(n, line);
-            return text::page_glyph_right[i] - text::page_glyph_left[i] + 1;
+            return layout::page_glyph_right[i] - layout::page_glyph_left[i] + 1;
         },
         [&](const std::string& n, glyph_art art, std::size_t line) {
             auto i = index_of(n, line);
@@ -116,7 +116,7 @@ page_font parse_page_font(const source_text& src) {
         });
     for (std::size_t i = 0; i < page_glyphs; ++i)
         if (!seen[i])
-            throw build_error(src.name + ": glyph '" + byte_name(text::page_character_set[i]) + "' is missing");
+            throw build_error(src.name + ": glyph '" + byte_name(layout::page_character_set[i]) + "' is missing");
     return f;
 }
 
@@ -126,7 +126,7 @@ secret_font parse_secret_font(const source_text& src) {
     auto index_of = [&](const std::string& n, std::size_t line) {
         int b = name_to_byte(n);
         // The zero byte matches the set's terminator, which is why its cell follows the 47 characters.
-        int i = b < 0 ? -1 : index_in(text::secret_character_set, b, secret_cells_used);
+        int i = b < 0 ? -1 : index_in(layout::secret_character_set, b, secret_cells_used);
         if (i < 0) fail_at(src.name, line, "'" + n + "' is not a glyph of the secret font");
         return static_cast<std::size_t>(i);
     };
@@ -149,7 +149,7 @@ secret_font parse_secret_font(const source_text& src) {
                     f.style.split = static_cast<int>(v);
                     continue;
                 }
-                if (v == text::secret_transparent)
+                if (v == layout::secret_transparent)
                     fail_at(src.name, line, "style " + key + "=22 would be transparent in the secret font");
                 if (v > 79) fail_at(src.name, line, "style " + key + "=" + std::to_string(v) + " is outside colours 0..79");
                 auto b = static_cast<std::uint8_t>(v);
@@ -161,7 +161,7 @@ secret_font parse_secret_font(const source_text& src) {
         });
     for (std::size_t i = 0; i < secret_cells_used; ++i)
         if (!seen[i])
-            throw build_error(src.name + ": glyph '" + byte_name(text::secret_character_set[i]) + "' is missing");
+            throw build_error(src.name + ": glyph '" + byte_name(layout::secret_character_set[i]) + "' is missing");
     return f;
 }
 
@@ -185,17 +185,17 @@ image draw_font_sheet(const page_font& page, const secret_font& secret, std::uin
         for (std::size_t r = 0; r < art.size(); ++r)
             for (std::size_t c = 0; c < art[r].size(); ++c)
                 if (art[r][c] == '#')
-                    sheet.set(text::page_glyph_left[i] + static_cast<int>(c), text::page_glyph_top[i] + static_cast<int>(r),
+                    sheet.set(layout::page_glyph_left[i] + static_cast<int>(c), layout::page_glyph_top[i] + static_cast<int>(r),
                               page_ink);
     }
-    for (std::size_t i = 0; i < text::secret_cell_count; ++i)
-        for (int y = 0; y < text::secret_cell_height; ++y)
-            for (int x = 0; x < text::secret_cell_width; ++x)
-                sheet.set(text::secret_cell_left[i] + x, text::secret_cell_top[i] + y, text::secret_transparent);
+    for (std::size_t i = 0; i < layout::secret_cell_count; ++i)
+        for (int y = 0; y < layout::secret_cell_height; ++y)
+            for (int x = 0; x < layout::secret_cell_width; ++x)
+                sheet.set(layout::secret_cell_left[i] + x, layout::secret_cell_top[i] + y, layout::secret_transparent);
     const auto& st = secret.style;
     for (std::size_t i = 0; i < secret_cells_used; ++i) {
         const auto& art = secret.faces[i];
-        const int left = text::secret_cell_left[i], top = text::secret_cell_top[i];
+        const int left = layout::secret_cell_left[i], top = layout::secret_cell_top[i];
         auto ink = [&](int x, int y) {
             return y >= 0 && x >= 0 && y < secret_face_height && x < secret_face_width &&
                    art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#';
@@ -212,13 +212,13 @@ image draw_font_sheet(const page_font& page, const secret_font& secret, std::uin
 void check_font_sheet(const image& sheet, const secret_style& style, const std::string& name) {
     std::vector<int> owner(sheet.px.size(), -1);  // -1 outside all cells, 0 page cell, 1 secret cell
     for (std::size_t i = 0; i < page_glyphs; ++i)
-        for (int y = text::page_glyph_top[i]; y < text::page_glyph_top[i] + text::page_glyph_rows; ++y)
-            for (int x = text::page_glyph_left[i]; x <= text::page_glyph_right[i]; ++x)
+        for (int y = layout::page_glyph_top[i]; y < layout::page_glyph_top[i] + layout::page_glyph_rows; ++y)
+            for (int x = layout::page_glyph_left[i]; x <= layout::page_glyph_right[i]; ++x)
                 owner[static_cast<std::size_t>(y * screen_width + x)] = 0;
-    for (std::size_t i = 0; i < text::secret_cell_count; ++i)
-        for (int y = 0; y < text::secret_cell_height; ++y)
-            for (int x = 0; x < text::secret_cell_width; ++x)
-                owner[static_cast<std::size_t>((text::secret_cell_top[i] + y) * screen_width + text::secret_cell_left[i] + x)] = 1;
+    for (std::size_t i = 0; i < layout::secret_cell_count; ++i)
+        for (int y = 0; y < layout::secret_cell_height; ++y)
+            for (int x = 0; x < layout::secret_cell_width; ++x)
+                owner[static_cast<std::size_t>((layout::secret_cell_top[i] + y) * screen_width + layout::secret_cell_left[i] + x)] = 1;
     for (int y = 0; y < screen_height; ++y)
         for (int x = 0; x < screen_width; ++x)
             if (owner[static_cast<std::size_t>(y * screen_width + x)] < 0 && sheet.at(x, y) != 0)
@@ -226,25 +226,25 @@ void check_font_sheet(const image& sheet, const secret_style& style, const std::
                                   std::to_string(y) + ") lies outside every glyph cell");
     for (std::size_t i = 0; i < page_glyphs; ++i) {
         bool any = false;
-        for (int y = text::page_glyph_top[i]; y < text::page_glyph_top[i] + text::page_glyph_rows; ++y)
-            for (int x = text::page_glyph_left[i]; x <= text::page_glyph_right[i]; ++x) any |= sheet.at(x, y) != 0;
-        if (!any) throw build_error(name + ": page glyph '" + byte_name(text::page_character_set[i]) + "' has no ink");
+        for (int y = layout::page_glyph_top[i]; y < layout::page_glyph_top[i] + layout::page_glyph_rows; ++y)
+            for (int x = layout::page_glyph_left[i]; x <= layout::page_glyph_right[i]; ++x) any |= sheet.at(x, y) != 0;
+        if (!any) throw build_error(name + ": page glyph '" + byte_name(layout::page_character_set[i]) + "' has no ink");
     }
     for (std::size_t i = 0; i < secret_cells_used; ++i) {
         int transparent = 0;
-        for (int y = 0; y < text::secret_cell_height; ++y)
-            for (int x = 0; x < text::secret_cell_width; ++x) {
-                int px = text::secret_cell_left[i] + x, py = text::secret_cell_top[i] + y;
+        for (int y = 0; y < layout::secret_cell_height; ++y)
+            for (int x = 0; x < layout::secret_cell_width; ++x) {
+                int px = layout::secret_cell_left[i] + x, py = layout::secret_cell_top[i] + y;
                 auto v = sheet.at(px, py);
-                if (v == text::secret_transparent) ++transparent;
+                if (v == layout::secret_transparent) ++transparent;
                 else if (v != style.face && v != style.lower && v != style.shadow)
                     throw build_error(name + ": secret cell " + std::to_string(i) + " ('" +
-                                      byte_name(text::secret_character_set[i]) + "') holds colour " + std::to_string(v) +
+                                      byte_name(layout::secret_character_set[i]) + "') holds colour " + std::to_string(v) +
                                       " at (" + std::to_string(px) + "," + std::to_string(py) +
                                       "): only its face, shadow and the transparent 22 belong there");
             }
         if (transparent == 0)
-            throw build_error(name + ": secret cell " + std::to_string(i) + " ('" + byte_name(text::secret_character_set[i]) +
+            throw build_error(name + ": secret cell " + std::to_string(i) + " ('" + byte_name(layout::secret_character_set[i]) +
                               "') has no pixel of the transparent colour 22");
     }
 }

@@ -1,4 +1,4 @@
-// The two fonts' text art and the font sheet they are drawn into, cell by cell as the intro's tables say.
+// The two fonts' text art and the font sheet they are drawn into, cell by cell as the layout's glyph cells say.
 #pragma once
 
 #include <array>
@@ -19,7 +19,7 @@ inline constexpr int secret_face_height = 9;
 using glyph_art = std::vector<std::string>;  // rows of '#' and '.'
 
 struct page_font {
-    std::array<glyph_art, page_glyphs> glyphs;  // indexed like text::page_character_set
+    std::array<glyph_art, page_glyphs> glyphs;  // indexed like layout::page_character_set
 };
 
 struct secret_style {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "glyph_cells.h"
 #include "paint_kit.h"
 #include "recipe.h"
-#include "text/glyph_tables.h"
 
 namespace build_data {
 
@@ -153,7 +153,7 @@ void paint_caption(step_settings& s, canvas& c) {
         }
         int found = -1;
         for (std::size_t i = 0; i < page_glyphs; ++i)
-            if (text::page_character_set[i] == static_cast<unsigned char>(ch)) found = static_cast<int>(i);
+            if (layout::page_character_set[i] == static_cast<unsigned char>(ch)) found = static_cast<int>(i);
         if (found < 0) s.fail(std::string("the page font has no glyph for '") + ch + "'");
         index.push_back(found);
         width += static_cast<int>(c.font->glyphs[static_cast<std::size_t>(found)][0].size()) + 1;

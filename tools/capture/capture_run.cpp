@@ -11,7 +11,6 @@
 #include <span>
 #include <vector>
 
-#include "driver/data_file.h"
 #include "player/module_player.h"
 #include "run_intro.h"
 #include "setup_dialogue.h"
@@ -229,14 +228,14 @@ public:
     bool open(std::string& error) {
         std::error_code why;
         if (!std::filesystem::is_regular_file(o_.data_file, why) ||
-            !host_.add_file_from_disk(driver::data_file_name, o_.data_file)) {
+            !host_.add_file_from_disk(layout::data_file_name, o_.data_file)) {
             error = "cannot read the data file " + o_.data_file + ": " +
                     (why ? why.message() : std::filesystem::exists(o_.data_file) ? "not a readable file" : "no such file");
             return false;
         }
-        if (host_.files[driver::data_file_name].size() != layout::data_file_bytes)
+        if (host_.disk[layout::data_file_name].size() != layout::data_file_bytes)
             std::fprintf(stderr, "tarvelox-capture: note: %s has %zu bytes, a complete data file has %u\n",
-                         o_.data_file.c_str(), host_.files[driver::data_file_name].size(), layout::data_file_bytes);
+                         o_.data_file.c_str(), host_.disk[layout::data_file_name].size(), layout::data_file_bytes);
         if (!o_.out_dir.empty()) {
             pictures_ = std::make_unique<picture_part>();
             if (!pictures_->open(o_, last_, error)) return false;
@@ -261,7 +260,7 @@ public:
             host_.press(std::max<std::uint64_t>(1, frames_of(k.at_seconds)), k.make_code, hold);
         }
         try {
-            result_.status = hw::run_intro(host_);
+            result_.status = run::run_intro(host_);
             const std::string end_text(ways_out::end_text, std::char_traits<char>::length(ways_out::end_text) - 1);
             result_.how = host_.console == end_text ? ending::shutdown : ending::error_exit;
         } catch (const hw::sim::frame_limit_reached&) {

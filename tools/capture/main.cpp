@@ -5,7 +5,7 @@
 #include <string>
 
 #include "capture_run.h"
-#include "driver/data_file.h"
+#include "layout.h"
 #include "frame_timing.h"
 #include "data_lookup.h"
 #include "data_places.h"
@@ -33,10 +33,10 @@ void request_stop(int) { capture::stop_requested = 1; }
 // folder: the current one, the installed data folder, then the tool's own folder (the build's).
 std::string look_up_data_file() {
     hw::files::data_lookup lookup(hw::files::open_file, TARVELOX_DATA_FROM_BIN, hw::files::running_executable_folder);
-    const int found = lookup.open(driver::data_file_name);
-    if (found < 0) return driver::data_file_name;
+    const int found = lookup.open(layout::data_file_name);
+    if (found < 0) return layout::data_file_name;
     hw::files::close_file(found);
-    return lookup.found_path(driver::data_file_name);
+    return lookup.found_path(layout::data_file_name);
 }
 
 }  // namespace

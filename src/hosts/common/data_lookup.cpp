@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data_places.h"
+#include "files.h"
 
 namespace hw::files {
 
@@ -33,6 +34,14 @@ int data_lookup::open(const char* name) {
     }
     return -1;
 }
+
+void data_lookup::seek(int descriptor, std::uint32_t position) { seek_file(descriptor, position); }
+
+std::size_t data_lookup::read(int descriptor, std::uint8_t* destination, std::size_t count) {
+    return read_file(descriptor, destination, count);
+}
+
+void data_lookup::close(int descriptor) { close_file(descriptor); }
 
 std::string data_lookup::found_path(const std::string& name) const {
     const auto known = found_.find(name);

@@ -1,16 +1,19 @@
 // Where the real program (and the capture tool) finds its data file: in the current folder, as the
 // original did; where there is none, in the installed data folder, then in the executable's own
 // folder. The first found serves the whole run, so every read of a run comes from the same file. What
-// it asks of the file system is each system's own (data_places.h).
+// it asks of the file system is each system's own (data_places.h). It is the real program's file
+// device: what it opens is read, sought and closed as the system's files (files.h).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 
+#include "host.h"
+
 namespace hw::files {
 
-class data_lookup {
+class data_lookup final : public file_device {
 public:
     // Opens a path for reading as the host does: a descriptor, or -1.
     using opener = std::function<int(const char*)>;
@@ -22,7 +25,10 @@ public:
 
     // A descriptor open for reading, or -1. Only a name that is not there at all is looked for
     // elsewhere: a file that is there but cannot be read fails as it would have.
-    int open(const char* name);
+    int open(const char* name) override;
+    void seek(int descriptor, std::uint32_t position) override;
+    std::size_t read(int descriptor, std::uint8_t* destination, std::size_t count) override;
+    void close(int descriptor) override;
     // Where `name` was found by the last open that found it; empty before that.
     std::string found_path(const std::string& name) const;
 

@@ -24,7 +24,7 @@ void frame_pacer::frame_boundary(std::uint64_t frame, bool shown) {
         if (paused_ && !wait_out_pause(frame)) return;
     }
     if (!pending_bytes_.empty()) {
-        keyboard.last_byte = pending_bytes_.front();
+        receive_key_byte(pending_bytes_.front());
         pending_bytes_.pop_front();
     }
 }

@@ -8,21 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "host.h"
+
 namespace hw {
 
 using file_bytes = std::map<std::string, std::vector<std::uint8_t>>;
 
-class memory_files {
+class memory_files : public file_device {
 public:
     // Serves `files`, which outlives this object; files added later are served too.
     explicit memory_files(const file_bytes& files) : files_(files) {}
 
     // A descriptor, or -1 when there is no file of that name.
-    int open(const char* name);
-    void seek(int descriptor, std::uint32_t position);
+    int open(const char* name) override;
+    void seek(int descriptor, std::uint32_t position) override;
     // Reads up to `count` bytes from the position on; past the end nothing.
-    std::size_t read(int descriptor, std::uint8_t* destination, std::size_t count);
-    void close(int descriptor);
+    std::size_t read(int descriptor, std::uint8_t* destination, std::size_t count) override;
+    void close(int descriptor) override;
     void close_all() { open_.clear(); }
 
 private:

@@ -64,6 +64,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvelox: cannot open the display%s: %s\n", hw::sdl::display_named().c_str(), SDL_GetError());
         return hw::sdl::real_host::no_display_status;
     }
-    hw::power_on(host);
+    run::power_on(host);
     driver::program_entry();
 }

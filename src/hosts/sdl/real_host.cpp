@@ -114,7 +114,7 @@ bool real_host::start_video() {
 
 void real_host::frame_boundary(std::uint64_t frame) {
     if (closing_) {
-        keyboard.last_byte = scan_esc;
+        receive_key_byte(scan_esc);
         return;
     }
     const bool shown = vga.mode == graphics_mode && presenter_.present_if_changed();
@@ -225,7 +225,7 @@ void real_host::show_title() {
 void real_host::begin_closing() {
     if (pacer_.paused()) set_paused(false);
     closing_ = true;
-    keyboard.last_byte = scan_esc;
+    receive_key_byte(scan_esc);
     presenter_.hide();
 }
 
@@ -259,15 +259,5 @@ void real_host::end_process(int status) {
 }
 
 std::uint8_t* real_host::allocate(std::size_t bytes) { return new (std::nothrow) std::uint8_t[bytes]; }
-
-int real_host::open_file(const char* name) { return data_files_.open(name); }
-
-void real_host::seek_file(int descriptor, std::uint32_t position) { files::seek_file(descriptor, position); }
-
-std::size_t real_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
-    return files::read_file(descriptor, destination, count);
-}
-
-void real_host::close_file(int descriptor) { files::close_file(descriptor); }
 
 }  // namespace hw::sdl

@@ -35,10 +35,7 @@ public:
     [[noreturn]] void end_process(int status) override;
     std::uint8_t* allocate(std::size_t bytes) override;
     music_device& music() override { return audio_; }
-    int open_file(const char* name) override;
-    void seek_file(int descriptor, std::uint32_t position) override;
-    std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count) override;
-    void close_file(int descriptor) override;
+    file_device& files() override { return data_files_; }
 
     presenter& screen() { return presenter_; }
     audio_output& sound() { return audio_; }

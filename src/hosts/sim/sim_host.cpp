@@ -39,12 +39,21 @@ void sim_music::release() {
     module.clear();
 }
 
+sim_files::sim_files(sim_host& owner) : memory_files(owner.disk), owner_(owner) {}
+
+int sim_files::open(const char* name) {
+    ++owner_.opens;
+    owner_.opened_names.emplace_back(name);
+    if (owner_.failing_opens.count(owner_.opens) != 0) return -1;
+    return memory_files::open(name);
+}
+
 sim_host::sim_host() = default;
 
 bool sim_host::add_file_from_disk(const std::string& name, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    files[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    disk[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 
@@ -66,7 +75,7 @@ std::vector<std::uint32_t> sim_host::frame_rgb() const {
 void sim_host::frame_boundary(std::uint64_t at) {
     if (at >= frame_limit) throw frame_limit_reached{at};
     while (!key_timeline_.empty() && key_timeline_.begin()->first <= at) {
-        keyboard.last_byte = key_timeline_.begin()->second;
+        receive_key_byte(key_timeline_.begin()->second);
         key_timeline_.erase(key_timeline_.begin());
     }
     if (on_frame) on_frame(at);
@@ -90,21 +99,6 @@ std::uint8_t* sim_host::allocate(std::size_t bytes) {
     blocks_.push_back(std::move(block));
     return blocks_.back().get();
 }
-
-int sim_host::open_file(const char* name) {
-    ++opens;
-    opened_names.emplace_back(name);
-    if (failing_opens.count(opens) != 0) return -1;
-    return open_files_.open(name);
-}
-
-void sim_host::seek_file(int descriptor, std::uint32_t position) { open_files_.seek(descriptor, position); }
-
-std::size_t sim_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
-    return open_files_.read(descriptor, destination, count);
-}
-
-void sim_host::close_file(int descriptor) { open_files_.close(descriptor); }
 
 void sim_host::observe_dac_index(std::uint8_t index) {
     if (record_dac_writes) dac_writes.push_back({frame(), index, {}});

@@ -62,14 +62,24 @@ private:
     sim_host& owner_;
 };
 
+// The host's disk as its file device: each open counted and named, and failed when the host says so.
+class sim_files final : public hw::memory_files {
+public:
+    explicit sim_files(sim_host& owner);
+    int open(const char* name) override;
+
+private:
+    sim_host& owner_;
+};
+
 class sim_host final : public hw::host {
 public:
     sim_host();
 
     // --- set-up ---
-    // Files the intro may open, by name.
-    hw::file_bytes files;
-    // Reads a file from disk into `files` under `name`; false if it cannot be read.
+    // The simulated machine's disk: the files the intro may open, by name.
+    hw::file_bytes disk;
+    // Reads a file from the real disk onto `disk` under `name`; false if it cannot be read.
     bool add_file_from_disk(const std::string& name, const std::string& path);
     // 1-based numbers of the allocations and opens that fail.
     std::set<int> failing_allocations;
@@ -112,10 +122,7 @@ public:
     [[noreturn]] void end_process(int status) override;
     std::uint8_t* allocate(std::size_t bytes) override;
     hw::music_device& music() override { return music_device; }
-    int open_file(const char* name) override;
-    void seek_file(int descriptor, std::uint32_t position) override;
-    std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count) override;
-    void close_file(int descriptor) override;
+    hw::file_device& files() override { return open_files_; }
     void observe_dac_index(std::uint8_t index) override;
     void observe_dac_data(std::uint8_t value) override;
     void observe_retrace_read(bool set) override;
@@ -124,7 +131,7 @@ public:
 private:
     std::multimap<std::uint64_t, std::uint8_t> key_timeline_;
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-    hw::memory_files open_files_{files};
+    sim_files open_files_{*this};
 };
 
 }  // namespace hw::sim

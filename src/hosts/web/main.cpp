@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/data_file.h"
+#include "layout.h"
 #include "page_bridge.h"
 #include "page_host.h"
 #include "run_intro.h"
@@ -40,12 +40,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_shown_picture() { return host.shown
 
 int main() {
     // A file that cannot be had is a file that is not there: the intro says what it says then.
-    if (auto bytes = hw::web::fetch_data_file(driver::data_file_name)) host.add_file(driver::data_file_name, std::move(*bytes));
+    if (auto bytes = hw::web::fetch_data_file(layout::data_file_name)) host.add_file(layout::data_file_name, std::move(*bytes));
     host.watch_frames(web_program::speak_what_is_shown);
     for (;;) {
         host.begin_run();
         web_program::reset_spoken_text();
-        hw::run_intro(host);
+        run::run_intro(host);
         hw::web::wait_start_again();
     }
 }

@@ -153,14 +153,4 @@ std::uint8_t* page_host::allocate(std::size_t bytes) {
     return blocks_.back().get();
 }
 
-int page_host::open_file(const char* name) { return open_files_.open(name); }
-
-void page_host::seek_file(int descriptor, std::uint32_t position) { open_files_.seek(descriptor, position); }
-
-std::size_t page_host::read_file(int descriptor, std::uint8_t* destination, std::size_t count) {
-    return open_files_.read(descriptor, destination, count);
-}
-
-void page_host::close_file(int descriptor) { open_files_.close(descriptor); }
-
 }  // namespace hw::web

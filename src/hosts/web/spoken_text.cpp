@@ -1,12 +1,9 @@
 #include "spoken_text.h"
 
-#include <algorithm>
 #include <cstdint>
 
-#include "effects/band.h"
 #include "page_bridge.h"
-#include "text/page_script.h"
-#include "text/typewriter.h"
+#include "screen_text.h"
 #include "vga.h"
 
 namespace web_program {
@@ -24,35 +21,23 @@ struct shown_words {
 
 shown_words told;
 
-// True while the highlight block shows other colours than the base block: text laid over the
-// background is in view, from the first step of its fade-in to the last of its fade-out.
-bool text_in_view() {
-    const auto& dac = hw::vga.dac;
-    return !std::equal(dac.begin() + 3 * 32, dac.begin() + 3 * 48, dac.begin() + 3 * 16);
-}
-
 }  // namespace
 
 void reset_spoken_text() {
     told = shown_words{};
-    hw::web::give_scripts(text::page_script.script, text::typewriter.script);
+    hw::web::give_scripts(run::page_script(), run::secret_script());
 }
 
 void speak_what_is_shown() {
-    if (hw::vga.mode != 0x13) return;
+    if (hw::vga.mode != hw::graphics_mode) return;
+    const run::screen_text shown = run::text_on_screen();
     shown_words now;
-    // The secret part has begun once its band moves on every row.
-    now.secret = effects::band.row_count == effects::band_rows;
+    now.secret = shown.secret;
     if (now.secret) {
-        now.typed = text::typewriter.position;
-    } else if (text_in_view()) {
-        // The page just written ends right before the position; while one is being written, none
-        // is in view but the last.
-        const auto script = text::page_script.script;
-        const std::size_t position = text::page_script.position;
-        const bool written = position > 0 && position <= script.size() &&
-                             script[position - 1] == text::code::end_of_page;
-        now.page_end = written ? static_cast<std::uint32_t>(position) : told.page_end;
+        now.typed = shown.typed;
+    } else if (shown.page_in_view) {
+        // While a page is being written, none is in view but the last.
+        now.page_end = shown.page_written_end != 0 ? shown.page_written_end : told.page_end;
     }
     if (now == told) return;
     told = now;

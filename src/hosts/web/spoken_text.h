@@ -1,7 +1,7 @@
 // The words the intro shows as pictures, for the page's live region: the lines of the text page on
-// the screen while its text is in view, and the secret text line by line as it is typed. The web
-// program reads them from the intro's own scripts and their positions, as only a program's main may
-// look at the intro; its host merely calls it at each frame boundary.
+// the screen while its text is in view, and the secret text line by line as it is typed. It asks the
+// run what the screen shows (screen_text.h) and tells the page what changed; the page host calls it
+// at each frame boundary.
 #pragma once
 
 namespace web_program {

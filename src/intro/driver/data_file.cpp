@@ -8,8 +8,6 @@
 
 namespace driver {
 
-const char data_file_name[13] = "tarvelox.dat";
-
 data_file_state data_file;
 
 namespace {
@@ -17,7 +15,8 @@ namespace {
 // An open that fails after the first one succeeded means the file went away or changed under us,
 // and reading from no file would show garbage as if it were art.
 void open_data_file() {
-    if (hw::dos_open_read(data_file_name, &data_file.handle)) ways_out::error_exit(ways_out::module_failure_message);
+    if (hw::dos_open_read(layout::data_file_name, &data_file.handle))
+        ways_out::error_exit(ways_out::data_file_failure_message);
 }
 
 }  // namespace
@@ -30,7 +29,7 @@ void check_data_file() {
     std::uint8_t last = 0;
     const std::uint16_t read = hw::dos_read(data_file.handle, &last, 1);
     hw::dos_close(data_file.handle);
-    if (read != 1) ways_out::error_exit(ways_out::module_failure_message);
+    if (read != 1) ways_out::error_exit(ways_out::data_file_failure_message);
 }
 
 void load_title_picture() {

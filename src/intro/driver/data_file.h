@@ -1,5 +1,5 @@
-// The data file: its name, and the reads that fill the screen and the picture buffers at the
-// offsets of its layout.
+// The data file: the reads that fill the screen and the picture buffers at the offsets of its
+// layout (layout.h, which gives its name too).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 #include "display/screen.h"
 
 namespace driver {
-
-extern const char data_file_name[13];
 
 inline constexpr std::uint16_t buffer_paragraphs = 4000;
 

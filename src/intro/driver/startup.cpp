@@ -23,8 +23,8 @@ void program_entry() {
     hw::music_init();
     check_data_file();
     display::set_graphics_mode();
-    if (hw::music_load(data_file_name, layout::module_region_bytes))
-        ways_out::error_exit(ways_out::module_failure_message);
+    if (hw::music_load(layout::data_file_name, layout::module_region_bytes))
+        ways_out::error_exit(ways_out::data_file_failure_message);
     title_screen();
     load_pictures();
     main_scene();

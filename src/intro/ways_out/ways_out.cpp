@@ -9,7 +9,7 @@ namespace ways_out {
 const char end_text[] =
     "\n\rHohoo! Intro released 5.11.1993 \n\r"
     "To kontak us, find the secret-bart (tosi hanka-la!) \n\r$";
-const char module_failure_message[] = "Data file corrupted ! $";
+const char data_file_failure_message[] = "Data file corrupted ! $";
 const char memory_failure_message[] = "Not enough memory to run, sorry. $";
 
 ways_out_state state;

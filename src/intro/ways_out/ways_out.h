@@ -10,7 +10,7 @@ namespace ways_out {
 
 // "$"-terminated console texts.
 extern const char end_text[];
-extern const char module_failure_message[];
+extern const char data_file_failure_message[];
 extern const char memory_failure_message[];
 
 struct ways_out_state {
