@@ -5,12 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "changed_rows.h"
+#include "picture/changed_rows.h"
 
 namespace {
 
-using hw::sdl::colour_set;
-using hw::sdl::row_span;
+using hosts::picture::colour_set;
+using hosts::picture::row_span;
 
 constexpr int columns = layout::screen_width;
 constexpr int rows = layout::screen_height;
@@ -30,14 +30,14 @@ TEST(ChangedRows, TheColoursADacChangeMoves) {
     after[3 * 63 + 2] = 5;
     after[3 * 64 + 1] = 9;
     after[3 * 255 + 2] = 63;
-    const colour_set moved = hw::sdl::colours_between(before, after);
+    const colour_set moved = hosts::picture::colours_between(before, after);
     EXPECT_EQ(moved, only({0, 63, 64, 255}));
-    EXPECT_FALSE(has(hw::sdl::colours_between(before, before), 0));
+    EXPECT_FALSE(has(hosts::picture::colours_between(before, before), 0));
 }
 
 TEST(ChangedRows, ARowShowsAColourAnywhereAcrossIt) {
     std::vector<std::uint8_t> screen(layout::screen_bytes, 7);
-    hw::sdl::row_colours shown;
+    hosts::picture::row_colours shown;
     // A colour in one pixel of a row, at each end and in the middle of it.
     for (const int x : {0, 1, 2, 3, 161, columns - 1}) {
         SCOPED_TRACE(x);
@@ -54,7 +54,7 @@ TEST(ChangedRows, ARowShowsAColourAnywhereAcrossIt) {
 
 TEST(ChangedRows, WhatARowShowsIsKeptUntilItIsForgotten) {
     std::vector<std::uint8_t> screen(layout::screen_bytes, 1);
-    hw::sdl::row_colours shown;
+    hosts::picture::row_colours shown;
     EXPECT_FALSE(shown.shows_any(screen.data(), 0, only({2})));
     // The presenter forgets a row whenever its pixels change; until then the colours found stand.
     screen[5] = 2;
@@ -80,14 +80,14 @@ TEST(ChangedRows, RunsOfChangedRows) {
     for (const run_case& c : cases) {
         std::array<bool, rows> changed{};
         for (int r : c.changed) changed[static_cast<std::size_t>(r)] = true;
-        hw::sdl::runs_of(changed, out);
+        hosts::picture::runs_of(changed, out);
         std::vector<std::pair<int, int>> got;
         for (const row_span& s : out) got.emplace_back(s.first, s.end);
         EXPECT_EQ(got, c.runs);
     }
     std::array<bool, rows> all{};
     all.fill(true);
-    hw::sdl::runs_of(all, out);
+    hosts::picture::runs_of(all, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].first, 0);
     EXPECT_EQ(out[0].end, rows);
