@@ -1,6 +1,6 @@
 // The window that shows mode 0x13: screen memory through the DAC, at the 4:3 aspect of the original
 // display (each pixel 1.2 times as tall as wide), letterboxed, resizable, full screen on request,
-// scaled sharply by default (scaling.h has the three scales), optionally with the CRT look. It
+// scaled sharply by default (picture/scaling.h has the three scales), optionally with the CRT look. It
 // presents only when the picture or the palette changed, or the window asks for a redraw, and hands
 // the rows that changed to one of three back ends (back_end.h):
 //   gpu     an OpenGL context draws a 320x200 texture through a shader (nearest, sharp or CRT);
