@@ -123,15 +123,15 @@ int main(int argc, char** argv) {
 
     measure(host, "still picture", seconds, nullptr, server);
     measure(host, "fade", seconds, &palette, server);
-    host.screen().set_scale(hw::sdl::scale_mode::exact);
+    host.screen().set_scale(hosts::picture::scale_mode::exact);
     measure(host, "fade, exact", seconds, &palette, server);
-    host.screen().set_scale(hw::sdl::scale_mode::sharp);
-    host.screen().set_look(hw::sdl::picture_look::crt);
-    if (host.screen().shown_look() == hw::sdl::picture_look::crt) {
+    host.screen().set_scale(hosts::picture::scale_mode::sharp);
+    host.screen().set_look(hosts::picture::picture_look::crt);
+    if (host.screen().shown_look() == hosts::picture::picture_look::crt) {
         measure(host, "still, CRT", seconds, nullptr, server);
         measure(host, "fade, CRT", seconds, &palette, server);
     }
-    host.screen().set_look(hw::sdl::picture_look::plain);
+    host.screen().set_look(hosts::picture::picture_look::plain);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak RSS at 960x720 %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "presenter.h"
+#include "present/presenter.h"
 #include "vga.h"
 
 namespace {
@@ -68,7 +68,7 @@ void put_screen(int (*index)(int x, int y)) {
 
 class window_under_test {
 public:
-    window_under_test(int width, int height, hw::sdl::scale_mode scale, hw::sdl::picture_look look) {
+    window_under_test(int width, int height, hosts::picture::scale_mode scale, hosts::picture::picture_look look) {
         screen_.set_scale(scale);
         screen_.set_look(look);
         if (!screen_.open("tarvelox", width, height)) {
@@ -155,7 +155,7 @@ void sharp_case() {
     put_dac(1, 63, 63, 63);
     {
         put_screen([](int, int y) { return y % 2 == 0 ? 1 : 0; });
-        window_under_test w(960, 720, hw::sdl::scale_mode::sharp, hw::sdl::picture_look::plain);
+        window_under_test w(960, 720, hosts::picture::scale_mode::sharp, hosts::picture::picture_look::plain);
         const shot s = w.take();
         std::vector<double> white;
         for (int y = 0; y < 720; ++y) white.push_back(white_share(s.at(480, y)));
@@ -164,7 +164,7 @@ void sharp_case() {
     {
         // 1000x500: the picture 666x500, each column 2.08 wide, each row 2.5 tall.
         put_screen([](int x, int) { return x % 2 == 0 ? 1 : 0; });
-        window_under_test w(1000, 500, hw::sdl::scale_mode::sharp, hw::sdl::picture_look::plain);
+        window_under_test w(1000, 500, hosts::picture::scale_mode::sharp, hosts::picture::picture_look::plain);
         const shot s = w.take();
         const int left = (1000 - 666) / 2;
         std::vector<double> white;
@@ -175,10 +175,10 @@ void sharp_case() {
 
 // Every window pixel of the picture is exactly the colour of an intro pixel it lies on: no blend.
 // Where the factors are whole it lies on one only, so the picture is the intro's, pixel for pixel.
-void check_exact(int width, int height, hw::sdl::scale_mode scale, const char* what) {
-    window_under_test w(width, height, scale, hw::sdl::picture_look::plain);
+void check_exact(int width, int height, hosts::picture::scale_mode scale, const char* what) {
+    window_under_test w(width, height, scale, hosts::picture::picture_look::plain);
     const shot s = w.take();
-    const hw::sdl::placement p = hw::sdl::place(scale, s.width, s.height);
+    const hosts::picture::placement p = hosts::picture::place(scale, s.width, s.height);
     // The intro pixels [first, last] under window pixels [at, at + 1) along an axis.
     auto under = [](int at, int source, int view) {
         return std::pair{static_cast<int>(std::int64_t{at} * source / view),
@@ -215,11 +215,11 @@ void exact_case() {
     std::mt19937 random(22);
     for (auto& pixel : hw::vga.screen) pixel = static_cast<std::uint8_t>(random());
     ++hw::vga.screen_generation;
-    check_exact(1280, 800, hw::sdl::scale_mode::exact, "1280x800, exact");
-    check_exact(1000, 700, hw::sdl::scale_mode::exact, "1000x700, exact");
-    check_exact(960, 720, hw::sdl::scale_mode::integer, "960x720, integer");
-    check_exact(1500, 1000, hw::sdl::scale_mode::integer, "1500x1000, integer");
-    check_exact(1600, 1200, hw::sdl::scale_mode::sharp, "1600x1200, sharp");
+    check_exact(1280, 800, hosts::picture::scale_mode::exact, "1280x800, exact");
+    check_exact(1000, 700, hosts::picture::scale_mode::exact, "1000x700, exact");
+    check_exact(960, 720, hosts::picture::scale_mode::integer, "960x720, integer");
+    check_exact(1500, 1000, hosts::picture::scale_mode::integer, "1500x1000, integer");
+    check_exact(1600, 1200, hosts::picture::scale_mode::sharp, "1600x1200, sharp");
 }
 
 // The same sharp picture drawn by the back end under test and by the frame buffer back end, read back
@@ -235,7 +235,7 @@ void alike_case() {
     for (const auto& [width, height] : sizes) {
         const auto shot_by = [&](const std::string& back_end) {
             setenv("TARVELOX_PRESENTER", back_end.c_str(), 1);
-            window_under_test w(width, height, hw::sdl::scale_mode::sharp, hw::sdl::picture_look::plain);
+            window_under_test w(width, height, hosts::picture::scale_mode::sharp, hosts::picture::picture_look::plain);
             return w.take();
         };
         const shot under_test = shot_by(name);
@@ -278,13 +278,13 @@ int peaks_down(const shot& s, int x, int top, int bottom) {
 void crt_case(bool draws) {
     put_dac(7, 44, 44, 44);
     put_screen([](int, int) { return 7; });
-    window_under_test w(1600, 1200, hw::sdl::scale_mode::sharp, hw::sdl::picture_look::plain);
+    window_under_test w(1600, 1200, hosts::picture::scale_mode::sharp, hosts::picture::picture_look::plain);
     const shot plain = w.take();
     const int flat_peaks = peaks_down(plain, 800, 0, 1200);
-    w.screen().set_look(hw::sdl::picture_look::crt);
+    w.screen().set_look(hosts::picture::picture_look::crt);
     const shot crt = w.take();
     const int crt_peaks = peaks_down(crt, 800, 0, 1200);
-    w.screen().set_look(hw::sdl::picture_look::plain);
+    w.screen().set_look(hosts::picture::picture_look::plain);
     const shot back = w.take();
     const int back_peaks = peaks_down(back, 800, 0, 1200);
     std::printf("1600x1200, flat picture: brightness peaks down the picture plain %d, CRT %d, plain again %d\n",
@@ -299,10 +299,10 @@ void crt_case(bool draws) {
 // band's rows, and the lines that blend them with their neighbours.
 int banded(int x, int y) { return (y / 10) * 8 + x % 8; }
 
-void changes_case(int width, int height, hw::sdl::scale_mode scale, const char* what) {
+void changes_case(int width, int height, hosts::picture::scale_mode scale, const char* what) {
     for (int i = 0; i < 256; ++i) put_dac(i, (i * 5) % 64, (i * 11) % 64, (i * 17) % 64);
     put_screen(banded);
-    window_under_test w(width, height, scale, hw::sdl::picture_look::plain);
+    window_under_test w(width, height, scale, hosts::picture::picture_look::plain);
     w.take();
     // Each step's changes are presented; where `check`, the window is then read back and drawn
     // whole. The whole drawing hands the back end every row and colour, so a step left unchecked
@@ -373,9 +373,9 @@ int main(int argc, char** argv) {
     } else if (what == "alike") {
         alike_case();
     } else if (what == "changes") {
-        changes_case(960, 720, hw::sdl::scale_mode::sharp, "960x720, sharp");
-        changes_case(1000, 500, hw::sdl::scale_mode::sharp, "1000x500, sharp");
-        changes_case(1280, 800, hw::sdl::scale_mode::exact, "1280x800, exact");
+        changes_case(960, 720, hosts::picture::scale_mode::sharp, "960x720, sharp");
+        changes_case(1000, 500, hosts::picture::scale_mode::sharp, "1000x500, sharp");
+        changes_case(1280, 800, hosts::picture::scale_mode::exact, "1280x800, exact");
     } else {
         std::fprintf(stderr, "usage: picture_check sharp|exact|alike|crt|crt-plain|changes\n");
         return 2;

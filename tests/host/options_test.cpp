@@ -71,18 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         option_case{"rate 44100", {"--rate=44100"}, "", with([](options& o) { o.rate = 44100; })},
         option_case{"rate 48000", {"--rate", "48000"}, "", with([](options& o) { o.rate = 48000; })},
         option_case{"scale sharp", {"--scale", "sharp"}, "", {}},
-        option_case{"scale exact", {"--scale=exact"}, "", with([](options& o) { o.scale = hw::sdl::scale_mode::exact; })},
+        option_case{"scale exact", {"--scale=exact"}, "", with([](options& o) { o.scale = hosts::picture::scale_mode::exact; })},
         option_case{"scale integer", {"--scale", "integer"}, "",
-                    with([](options& o) { o.scale = hw::sdl::scale_mode::integer; })},
-        option_case{"look crt", {"--look", "crt"}, "", with([](options& o) { o.look = hw::sdl::picture_look::crt; })},
+                    with([](options& o) { o.scale = hosts::picture::scale_mode::integer; })},
+        option_case{"look crt", {"--look", "crt"}, "", with([](options& o) { o.look = hosts::picture::picture_look::crt; })},
         option_case{"look plain", {"--look=plain"}, "", {}},
         option_case{"all together, then the end of options",
                     {"--fullscreen", "--window", "800x600", "--sound", "default", "--rate", "48000", "--scale",
                      "integer", "--look", "crt", "--"},
                     "",
                     with([](options& o) {
-                        o.scale = hw::sdl::scale_mode::integer;
-                        o.look = hw::sdl::picture_look::crt;
+                        o.scale = hosts::picture::scale_mode::integer;
+                        o.look = hosts::picture::picture_look::crt;
                         o.fullscreen = true;
                         o.window = {{800, 600}};
                         o.sound = "default";

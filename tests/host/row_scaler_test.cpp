@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pixel_blend.h"
-#include "row_scaler.h"
-#include "scaling.h"
+#include "picture/pixel_blend.h"
+#include "picture/row_scaler.h"
+#include "picture/scaling.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ TEST(RowScaler, WholeFactorLinesAreTheRowsBlendedAndWidened) {
     const line_case cases[] = {{0, 0}, {0, 1}, {0, 154}, {1, 0}, {1, 255}, {57, 102}, {57, 0}, {58, 205}, {198, 51}, {199, 0}};
     // 3 at the window's opening size, 6 at twice it; the others as the taps allow.
     for (const int factor : {1, 2, 3, 4, 5, 6, 8}) {
-        hw::sdl::row_scaler rows;
-        rows.set_columns(hw::sdl::taps(columns, factor * columns, false));
+        hosts::picture::row_scaler rows;
+        rows.set_columns(hosts::picture::taps(columns, factor * columns, false));
         rows.begin(screen.data(), colours.data());
         const auto width = static_cast<std::size_t>(factor * columns);
         alignas(16) static std::array<std::uint32_t, 8 * columns + 4> line, widened;
@@ -46,11 +46,11 @@ TEST(RowScaler, WholeFactorLinesAreTheRowsBlendedAndWidened) {
             // The line blended from the rows widened first.
             const std::uint32_t* row = rows.row(c.row);
             if (c.weight == 0) {
-                hw::sdl::stream_line(widened.data(), row, width);
+                hosts::picture::stream_line(widened.data(), row, width);
             } else {
-                hw::sdl::stream_blended_line(widened.data(), row, rows.row(c.row + 1), width, c.weight);
+                hosts::picture::stream_blended_line(widened.data(), row, rows.row(c.row + 1), width, c.weight);
             }
-            hw::sdl::stream_fence();
+            hosts::picture::stream_fence();
             const std::uint32_t* got = line.data();
             const std::uint32_t* want = widened.data();
             int wrong = 0;
@@ -63,8 +63,8 @@ TEST(RowScaler, WholeFactorLinesAreTheRowsBlendedAndWidened) {
         EXPECT_FALSE(rows.stream_widened(line.data() + 1, 0, 0));
     }
     // So is a width where columns blend.
-    hw::sdl::row_scaler rows;
-    rows.set_columns(hw::sdl::taps(columns, 1000, true));
+    hosts::picture::row_scaler rows;
+    rows.set_columns(hosts::picture::taps(columns, 1000, true));
     rows.begin(screen.data(), colours.data());
     alignas(16) std::array<std::uint32_t, 1000> line{};
     EXPECT_FALSE(rows.stream_widened(line.data(), 0, 0));

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "scaling.h"
+#include "picture/scaling.h"
 
 namespace {
 
-using hw::sdl::scale_mode;
+using hosts::picture::scale_mode;
 
 struct placement_case {
     scale_mode mode;
@@ -36,7 +36,7 @@ TEST(Scaling, PlacesThePictureForEachScale) {
         {scale_mode::integer, 320, 240, 0, 20, 320, 200, 1, 1, false},
     };
     for (const placement_case& c : cases) {
-        const auto p = hw::sdl::place(c.mode, c.width, c.height);
+        const auto p = hosts::picture::place(c.mode, c.width, c.height);
         SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_EQ(p.view.x, c.x);
         EXPECT_EQ(p.view.y, c.y);
@@ -54,7 +54,7 @@ TEST(Scaling, PlacesThePictureForEachScale) {
 TEST(Scaling, SharpTapsCoverEachPixelEquallyAndBlendOnePixelAtAnEdge) {
     for (const auto& [source, view] : {std::pair{200, 720}, {320, 666}, {200, 1080}, {200, 240}, {320, 320}, {200, 1200}}) {
         SCOPED_TRACE(std::to_string(source) + " to " + std::to_string(view));
-        const auto along = hw::sdl::taps(source, view, true);
+        const auto along = hosts::picture::taps(source, view, true);
         ASSERT_EQ(along.size(), static_cast<std::size_t>(view));
         std::vector<int> blended(static_cast<std::size_t>(source), 0);
         std::vector<double> covered(static_cast<std::size_t>(source), 0);
@@ -80,13 +80,13 @@ TEST(Scaling, SharpTapsCoverEachPixelEquallyAndBlendOnePixelAtAnEdge) {
 }
 
 TEST(Scaling, NearestTapsTakeThePixelUnderTheCentre) {
-    const auto along = hw::sdl::taps(200, 720, false);
+    const auto along = hosts::picture::taps(200, 720, false);
     for (std::size_t p = 0; p < along.size(); ++p) {
         EXPECT_EQ(along[p].weight, 0);
         EXPECT_EQ(along[p].from, (2 * p + 1) * 200 / (2 * 720));
     }
     // Rows 10 and 11 lie over lines 36 to 43.2: line 43 blends 11 with 12 and is shown with them.
-    const auto span = hw::sdl::showing(hw::sdl::taps(200, 720, true), 10, 12);
+    const auto span = hosts::picture::showing(hosts::picture::taps(200, 720, true), 10, 12);
     EXPECT_EQ(span.first, 36);
     EXPECT_EQ(span.end, 44);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "layout.h"
+#include "picture/scaling.h"
 
 namespace capture {
 
@@ -40,11 +41,14 @@ yuv bt709_limited(std::uint32_t rgb) {
 video_picture::video_picture(video_size size)
     : size_(size),
       factor_(size.width / source_width),
-      source_rows_(static_cast<std::size_t>(size.height)),
       luma_(source_width * source_height),
       cb_(source_width * source_height),
       cr_(source_width * source_height) {
-    for (int r = 0; r < size.height; ++r) source_rows_[static_cast<std::size_t>(r)] = r * source_height / size.height;
+    // Each video row shows the intro row its top lies in: the first of the two that the sharp
+    // picture's tap for it blends. The video blends nothing, so that its encoder sees flat colours.
+    for (const hosts::picture::tap& t : hosts::picture::taps(source_height, size.height, true)) {
+        source_rows_.push_back(t.from);
+    }
 }
 
 void video_picture::convert(const std::uint32_t* frame, const yuv_planes& out) {

@@ -53,14 +53,14 @@ std::string set_rate(options& o, std::string_view value) {
 }
 
 std::string set_scale(options& o, std::string_view value) {
-    const auto mode = scale_mode_named(value);
+    const auto mode = hosts::picture::scale_mode_named(value);
     if (!mode) return refused("--scale", value, "is not one of sharp, exact, integer");
     o.scale = *mode;
     return {};
 }
 
 std::string set_look(options& o, std::string_view value) {
-    const auto look = look_named(value);
+    const auto look = hosts::picture::look_named(value);
     if (!look) return refused("--look", value, "is not one of crt, plain");
     o.look = *look;
     return {};

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "scaling.h"
+#include "picture/scaling.h"
 
 namespace hw::sdl {
 
@@ -25,8 +25,8 @@ struct options {
     std::optional<std::string> sound;
     std::optional<std::int32_t> rate;
     // How the picture is scaled and how it looks (scaling.h); the keys change the look later.
-    scale_mode scale = scale_mode::sharp;
-    picture_look look = picture_look::plain;
+    hosts::picture::scale_mode scale = hosts::picture::scale_mode::sharp;
+    hosts::picture::picture_look look = hosts::picture::picture_look::plain;
 };
 
 struct parsed_options {

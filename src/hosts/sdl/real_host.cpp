@@ -182,7 +182,7 @@ bool real_host::take_host_key(SDL_Scancode key, bool down, bool repeat) {
             return true;
         case SDL_SCANCODE_F9:
             if (down && !repeat) {
-                presenter_.set_look(presenter_.look() == picture_look::crt ? picture_look::plain : picture_look::crt);
+                presenter_.set_look(presenter_.look() == picture::picture_look::crt ? picture::picture_look::plain : picture::picture_look::crt);
             }
             return true;
         case SDL_SCANCODE_F12:

@@ -11,7 +11,7 @@
 #include "audio_output.h"
 #include "data_lookup.h"
 #include "options.h"
-#include "presenter.h"
+#include "present/presenter.h"
 
 namespace hw::sdl {
 

@@ -34,7 +34,6 @@ void page_host::begin_run() {
     blocks_.clear();
     open_files_.close_all();
     pacer_.clear();
-    shown_screen_ = shown_dac_ = ~0ull;
     shown_any_ = false;
 }
 
@@ -45,79 +44,64 @@ void page_host::frame_boundary(std::uint64_t frame) {
 }
 
 bool page_host::present_if_changed() {
-    if (vga.screen_generation == shown_screen_ && vga.dac_generation == shown_dac_) return false;
-    shown_screen_ = vga.screen_generation;
-    shown_dac_ = vga.dac_generation;
-    // The intro rewrites its palette and its screen with what they hold already too, and a fade
-    // moves only some colours: only rows that differ from the picture on the page, or that hold a
-    // colour that does, are drawn, and no picture when none does.
-    std::uint8_t* screen = shown_picture_.data();
-    std::uint8_t* dac = screen + layout::screen_bytes;
-    colour_table next = dac_colours(vga.dac);
-    // 0x00RRGGBB to the canvas's bytes R, G, B, A in memory order: 0xAABBGGRR on little-endian wasm.
-    for (std::uint32_t& c : next) c = 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
-    std::array<bool, 256> moved{};
-    bool any_moved = false;
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        moved[i] = !shown_any_ || next[i] != colours_[i];
-        any_moved = any_moved || moved[i];
+    const bool whole = !shown_any_;
+    const bool any = changed_.update(vga.screen.data(), vga.screen_generation, vga.dac, vga.dac_generation, whole);
+    if (whole || changed_.colours_changed()) {
+        colours_ = dac_colours(changed_.dac());
+        // 0x00RRGGBB to the canvas's bytes R, G, B, A in memory order: 0xAABBGGRR on little-endian wasm.
+        for (std::uint32_t& c : colours_) c = 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
     }
-    const auto changed = [&](int r) {
-        const std::size_t at = static_cast<std::size_t>(r) * columns;
-        const std::uint8_t* row = vga.screen.data() + at;
-        if (std::memcmp(row, screen + at, columns) != 0) return true;
-        return any_moved && std::any_of(row, row + columns, [&](std::uint8_t index) { return moved[index]; });
-    };
-    runs_.clear();
-    for (int r = 0; r < rows;) {
-        if (!changed(r)) {
-            ++r;
-            continue;
-        }
-        int end = r + 1;
-        while (end < rows && changed(end)) ++end;
-        runs_.push_back({r, end});
-        r = end;
-    }
-    std::copy_n(vga.dac.begin(), layout::palette_bytes, dac);
-    colours_ = next;
-    if (runs_.empty()) return false;
-    for (const row_run& run : runs_) {
-        const std::size_t from = static_cast<std::size_t>(run.first) * columns, to = static_cast<std::size_t>(run.end) * columns;
-        std::copy(vga.screen.begin() + static_cast<std::ptrdiff_t>(from), vga.screen.begin() + static_cast<std::ptrdiff_t>(to),
-                  screen + from);
-    }
+    if (!any) return false;
     shown_any_ = true;
-    draw();
+    draw(changed_.spans());
     return true;
 }
 
-void page_host::draw() {
+const std::uint8_t* page_host::shown_picture() {
+    std::copy(changed_.screen().begin(), changed_.screen().end(), saved_picture_.begin());
+    std::copy(changed_.dac().begin(), changed_.dac().end(), saved_picture_.begin() + layout::screen_bytes);
+    return saved_picture_.data();
+}
+
+bool page_host::set_view_size(int width, int height) {
+    if (width < columns || height < rows) width = height = 0;
+    if (width == sharp_.width() && height == sharp_.height()) return false;
+    view_block_.reset();
+    view_ = nullptr;
+    // Linear wherever a factor is not whole; where both are, the taps are nearest neighbour anyway.
+    sharp_.set_size(width, height, width % columns != 0 || height % rows != 0);
+    if (width == 0) return true;
+    view_block_.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 3]);
+    const auto at = reinterpret_cast<std::uintptr_t>(view_block_.get());
+    view_ = view_block_.get() + ((16 - at % 16) % 16) / 4;
+    return true;
+}
+
+void page_host::draw(const std::vector<picture::row_span>& runs) {
     int width = 0, height = 0;
     view_size(width, height);
     // A canvas of another size is drawn whole.
-    if (scaler_.set_size(width, height)) runs_.assign(1, {0, rows});
-    const std::uint8_t* screen = shown_picture_.data();
+    static const std::vector<picture::row_span> all{{0, rows}};
+    const std::vector<picture::row_span>& drawn = set_view_size(width, height) ? all : runs;
+    const std::uint8_t* screen = changed_.screen().data();
     auto* rgba = reinterpret_cast<std::uint32_t*>(rgba_.data());
     spans_.clear();
-    for (const row_run& run : runs_) {
+    for (const picture::row_span& run : drawn) {
         for (std::size_t i = static_cast<std::size_t>(run.first) * columns; i < static_cast<std::size_t>(run.end) * columns; ++i) {
             rgba[i] = colours_[screen[i]];
         }
-        const sdl::tap_span lines = scaler_.active() ? scaler_.draw(screen, colours_, run.first, run.end) : sdl::tap_span{0, 0};
+        const picture::tap_span lines =
+            view_ != nullptr ? sharp_.draw(screen, colours_.data(), run.first, run.end, view_, 4 * std::ptrdiff_t{sharp_.width()})
+                             : picture::tap_span{0, 0};
         spans_.insert(spans_.end(), {run.first, run.end, lines.first, lines.end});
     }
-    if (!scaler_.active()) {
-        put_frame(rgba_.data(), nullptr, 0, 0, spans_);
-        return;
-    }
-    put_frame(rgba_.data(), scaler_.pixels(), scaler_.width(), scaler_.height(), spans_);
+    put_frame(rgba_.data(), reinterpret_cast<const std::uint8_t*>(view_), view_ != nullptr ? sharp_.width() : 0,
+              view_ != nullptr ? sharp_.height() : 0, spans_);
 }
 
 void page_host::redraw() {
     if (!shown_any_ || vga.mode != graphics_mode) return;
-    runs_.assign(1, {0, rows});
-    draw();
+    draw({{0, rows}});
 }
 
 void page_host::video_mode_set(std::uint8_t mode) {
@@ -126,13 +110,12 @@ void page_host::video_mode_set(std::uint8_t mode) {
         return;
     }
     show_graphics_screen();
-    shown_screen_ = shown_dac_ = ~0ull;
     shown_any_ = false;
-    // The scaler's picture and taps made now, while the intro's music loads, rather than for the
-    // first frame; that frame is drawn whole all the same.
+    // The sharp picture's pixels and taps made now, while the intro's music loads, rather than for
+    // the first frame; that frame is drawn whole all the same.
     int width = 0, height = 0;
     view_size(width, height);
-    scaler_.set_size(width, height);
+    set_view_size(width, height);
     // Real time starts now: the set-up took as long as the visitor liked.
     pacer_.start_clock(clock.now_us);
 }

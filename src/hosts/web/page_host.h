@@ -15,10 +15,15 @@
 #include "host.h"
 #include "memory_files.h"
 #include "page_audio.h"
-#include "page_scaler.h"
+#include "picture/changed_rows.h"
+#include "picture/sharp_lines.h"
 #include "layout.h"
+#include "vga.h"
 
 namespace hw::web {
+
+// The picture's taps, lines and changed rows, which every host draws alike.
+namespace picture = hosts::picture;
 
 class page_host final : public host {
 public:
@@ -30,7 +35,7 @@ public:
     void begin_run();
     // The picture on the canvas, for "Save picture": its 64000 indexes, then the DAC's 768 6-bit
     // components as they were when it was shown.
-    const std::uint8_t* shown_picture() const { return shown_picture_.data(); }
+    const std::uint8_t* shown_picture();
     // The picture on the page drawn anew, as the page's canvas has another size now.
     void redraw();
     // Called at every frame boundary, after the frame is shown.
@@ -46,8 +51,11 @@ public:
 
 private:
     bool present_if_changed();
-    // The shown picture's intro rows in `runs_` to the page.
-    void draw();
+    // The shown picture's intro rows in `runs` to the page.
+    void draw(const std::vector<picture::row_span>& runs);
+    // The canvas's size in device pixels, 0 x 0 for none (the page scales the 320x200 frame
+    // itself). True when it changed: the next picture is then drawn whole.
+    bool set_view_size(int width, int height);
 
     page_audio audio_;
     void (*watcher_)() = nullptr;
@@ -61,26 +69,33 @@ private:
         void sleep_until(std::int64_t due_us, std::uint64_t frame) override;
     };
     pacing pacing_;
-    // Every wake-up of the page is a browser task and a timer (some 0.4 ms of a core in Chromium):
-    // a still picture keeps every 8th boundary (114 ms); a key wakes the page at once.
+    // Every wake-up of the page is a browser task and a timer: a still picture keeps every 8th
+    // boundary (114 ms); a key wakes the page at once.
     frame_pacer pacer_{pacing_, 8};
-    std::uint64_t shown_screen_ = ~0ull;
-    std::uint64_t shown_dac_ = ~0ull;
+    // The picture as shown and what a frame changes of it; nothing is shown yet after a mode switch
+    // or a new run, and the next frame is drawn whole.
+    picture::changed_rows changed_;
     bool shown_any_ = false;
+    // The shown DAC in the canvas's byte order.
     colour_table colours_{};
-    page_scaler scaler_;
-    // The runs of intro rows a frame changed, [first, end), top to bottom; and for the page, each
-    // run's rows and the device lines that show them, four numbers a run.
-    struct row_run {
-        int first, end;
-    };
-    std::vector<row_run> runs_;
+    // The sharp picture at the canvas's own size in device pixels, drawn here rather than by the
+    // browser: Chromium without a GPU composites in software, where scaling a canvas to the page
+    // with its linear filter is slow, while a canvas of the page's own size is copied as it is. The
+    // picture is the real program's sharp one from the same taps (every intro pixel the same size,
+    // an edge blended over one device pixel at most), and only the device lines that show a changed
+    // intro row are drawn anew.
+    picture::sharp_lines sharp_;
+    // Its pixels, RGBA, 16-byte aligned in their block for the widened lines' stores; not cleared
+    // when made: the first picture after a change of size is drawn whole.
+    std::unique_ptr<std::uint32_t[]> view_block_;
+    std::uint32_t* view_ = nullptr;
+    // For the page, each run's rows and the device lines that show them, four numbers a run.
     std::vector<std::int32_t> spans_;
     // Arrays in the host's static storage, zeroed with the program's memory and written before they
-    // are read: vectors' bytes were made one by one as the program started, and a memset costs
-    // its time too, in WebAssembly's first, unoptimised code (some 2 ms of the page's start).
+    // are read: vectors' bytes are made one by one as the program starts, and a memset costs its
+    // time too, in WebAssembly's first, unoptimised code.
     alignas(16) std::array<std::uint8_t, 4 * layout::screen_bytes> rgba_;
-    std::array<std::uint8_t, layout::screen_bytes + layout::palette_bytes> shown_picture_;
+    std::array<std::uint8_t, layout::screen_bytes + layout::palette_bytes> saved_picture_;
 };
 
 }  // namespace hw::web

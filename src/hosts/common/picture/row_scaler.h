@@ -15,7 +15,7 @@
 #include "pixel_blend.h"
 #include "scaling.h"
 
-namespace hw::sdl {
+namespace hosts::picture {
 
 class row_scaler {
 public:
@@ -155,4 +155,4 @@ private:
     [[maybe_unused]] std::array<std::uint32_t, layout::screen_width> blended_{};
 };
 
-}  // namespace hw::sdl
+}  // namespace hosts::picture

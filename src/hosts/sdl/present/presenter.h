@@ -1,6 +1,6 @@
 // The window that shows mode 0x13: screen memory through the DAC, at the 4:3 aspect of the original
 // display (each pixel 1.2 times as tall as wide), letterboxed, resizable, full screen on request,
-// scaled sharply by default (scaling.h has the three scales), optionally with the CRT look. It
+// scaled sharply by default (picture/scaling.h has the three scales), optionally with the CRT look. It
 // presents only when the picture or the palette changed, or the window asks for a redraw, and hands
 // the rows that changed to one of three back ends (back_end.h):
 //   gpu     an OpenGL context draws a 320x200 texture through a shader (nearest, sharp or CRT);
@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "back_end.h"
-#include "changed_rows.h"
 #include "layout.h"
 
 namespace hw::sdl {
@@ -44,12 +43,16 @@ public:
     // Opens the window at `width` x `height`, then full screen when asked, as Alt+Enter would; false
     // with the reason in SDL_GetError().
     bool open(const char* title, int width = default_width, int height = default_height, bool fullscreen = false);
+    // Opens the window on the back end given, whatever the machine offers: how a test watches what
+    // the presenter hands a back end.
+    bool open_on(std::unique_ptr<back_end> chosen, const char* title, int width = default_width,
+                 int height = default_height);
     // How the picture is scaled and looks; may be set before the window opens.
-    void set_scale(scale_mode mode);
-    void set_look(picture_look look);
-    picture_look look() const { return look_; }
+    void set_scale(picture::scale_mode mode);
+    void set_look(picture::picture_look look);
+    picture::picture_look look() const { return look_; }
     // The look the picture has on screen: the plain one where the back end cannot draw the CRT.
-    picture_look shown_look() const;
+    picture::picture_look shown_look() const;
     void set_title(const char* title);
     void close();
     void hide();
@@ -63,8 +66,8 @@ public:
 
     const present_timing& timing() const { return timing_; }
     // The picture as last presented: what a screenshot saves.
-    const std::array<std::uint8_t, layout::screen_bytes>& shown_screen() const { return shown_screen_; }
-    const std::array<std::uint8_t, layout::palette_bytes>& shown_dac() const { return shown_dac_; }
+    const std::array<std::uint8_t, layout::screen_bytes>& shown_screen() const { return changed_.screen(); }
+    const std::array<std::uint8_t, layout::palette_bytes>& shown_dac() const { return changed_.dac(); }
     SDL_Window* window() const { return window_; }
     // The back end's name: "gpu (<renderer>)", "xrender" or "surface".
     const std::string& back_end_name() const { return back_end_name_; }
@@ -73,6 +76,8 @@ private:
     // The back end the environment names, or the first the machine offers; false with the reason set.
     bool open_back_end(const char* title, int width, int height);
     bool try_back_end(std::unique_ptr<back_end> candidate, bool needs_gl, const char* title, int width, int height);
+    // The window is open on a back end: the first frame is drawn whole.
+    void opened(bool fullscreen);
     // Says once that the back end cannot draw the CRT look, when it is asked for.
     void tell_of_look();
 
@@ -80,22 +85,16 @@ private:
     std::unique_ptr<back_end> back_end_;
     std::string back_end_name_;
     int width_ = 0, height_ = 0;  // the drawable, as of the last redraw
-    scale_mode scale_ = scale_mode::sharp;
-    picture_look look_ = picture_look::plain;
-    placement place_{};
+    picture::scale_mode scale_ = picture::scale_mode::sharp;
+    picture::picture_look look_ = picture::picture_look::plain;
+    picture::placement place_{};
     bool look_told_ = false;
 
-    // What was last shown, to find what changed.
-    std::array<std::uint8_t, layout::screen_bytes> shown_screen_{};
-    std::array<std::uint8_t, layout::palette_bytes> shown_dac_{};
-    std::uint64_t shown_screen_generation_ = ~std::uint64_t{0};
-    std::uint64_t shown_dac_generation_ = ~std::uint64_t{0};
+    // What was last shown, to find what changed; whether the DAC changed since the back end was
+    // last handed a frame.
+    picture::changed_rows changed_;
     bool redraw_ = true;
     bool drawable_ = false;
-    // The colours each shown row shows, the runs of rows the frame being shown changes, and whether
-    // the DAC changed since the back end was last handed a frame.
-    row_colours row_colours_;
-    std::vector<row_span> spans_;
     bool colours_unsent_ = false;
     bool fullscreen_ = false;
 

@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "changed_rows.h"
-#include "pixel_blend.h"
-#include "scaling.h"
+#include "picture/changed_rows.h"
+#include "picture/pixel_blend.h"
+#include "picture/scaling.h"
 #include "layout.h"
 #include "vga.h"
 
 namespace hw::sdl {
+
+// The picture's taps, rows and blends, which every host draws alike.
+namespace picture = hosts::picture;
 
 // The picture's size in its own pixels, as the presenter and every back end count it.
 inline constexpr int columns = layout::screen_width;
@@ -35,12 +38,12 @@ struct present_timing {
 struct frame {
     const std::array<std::uint8_t, layout::screen_bytes>& screen;
     const std::array<std::uint8_t, layout::palette_bytes>& dac;
-    const std::vector<row_span>& spans;  // the runs of rows that changed on screen, top to bottom
+    const std::vector<picture::row_span>& spans;  // the runs of rows that changed on screen, top to bottom
     bool colours_changed;    // the DAC differs from the one the back end last saw
     bool whole;              // the window wants all of it, the black bars too
     int width, height;       // the drawable's size, as the back end reported it
-    const placement& place;  // where the picture goes and how it is enlarged (scaling.h)
-    picture_look look;       // plain, or the CRT look where the back end can draw it
+    const picture::placement& place;  // where the picture goes and how it is enlarged (scaling.h)
+    picture::picture_look look;       // plain, or the CRT look where the back end can draw it
 };
 
 // The frame's DAC as 0xFFRRGGBB into `colours` when it changed, as the GPU renderer's texture and
@@ -62,7 +65,7 @@ inline void convert_row(const frame& f, const colour_table& colours, int row, st
 // when the DAC changed.
 inline void convert_rows(const frame& f, colour_table& colours, std::uint32_t* pixels) {
     convert_colours(f, colours);
-    for (const row_span& s : f.spans) {
+    for (const picture::row_span& s : f.spans) {
         for (int row = s.first; row < s.end; ++row) {
             convert_row(f, colours, row, pixels + static_cast<std::ptrdiff_t>(row) * columns);
         }

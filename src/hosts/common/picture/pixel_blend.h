@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace hw::sdl {
+namespace hosts::picture {
 
 // `a` and `b` blended with `weight`/256 of `b`; the top byte is `a`'s.
 constexpr std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
@@ -103,4 +103,4 @@ inline void stream_fence() {
 #endif
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::picture

@@ -4,7 +4,7 @@
 
 #include "layout.h"
 
-namespace hw::sdl {
+namespace hosts::picture {
 
 namespace {
 
@@ -97,4 +97,4 @@ tap_span showing(const std::vector<tap>& along, int first_source, int end_source
     return {first, end};
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::picture

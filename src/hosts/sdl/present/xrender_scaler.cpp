@@ -43,6 +43,8 @@ namespace hw::sdl {
 
 namespace {
 
+using namespace picture;
+
 // An image of 0x00RRGGBB words, `columns` a line, that is put into a pixmap: from memory shared with
 // the server where it is on this machine, else through the socket.
 class line_image {

@@ -1,7 +1,6 @@
 #include "presenter.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "gpu_probe.h"
@@ -17,14 +16,26 @@ bool presenter::open(const char* title, int width, int height, bool fullscreen) 
         close();
         return false;
     }
+    opened(fullscreen);
+    return true;
+}
+
+bool presenter::open_on(std::unique_ptr<back_end> chosen, const char* title, int width, int height) {
+    if (window_ != nullptr) return true;
+    if (!try_back_end(std::move(chosen), false, title, width, height)) {
+        close();
+        return false;
+    }
+    opened(false);
+    return true;
+}
+
+void presenter::opened(bool fullscreen) {
     back_end_name_ = back_end_->name();
-    shown_screen_generation_ = ~std::uint64_t{0};
-    shown_dac_generation_ = ~std::uint64_t{0};
     redraw_ = true;
     fullscreen_ = false;
     if (fullscreen) toggle_fullscreen();
     tell_of_look();
-    return true;
 }
 
 // The GPU renderer draws with GL, which wants a window made for it; the others a plain one. A
@@ -79,24 +90,24 @@ bool presenter::open_back_end(const char* title, int width, int height) {
     return try_back_end(make_surface_scaler(), false, title, width, height);
 }
 
-void presenter::set_scale(scale_mode mode) {
+void presenter::set_scale(picture::scale_mode mode) {
     scale_ = mode;
     redraw_ = true;
 }
 
-void presenter::set_look(picture_look look) {
+void presenter::set_look(picture::picture_look look) {
     look_ = look;
     redraw_ = true;
-    if (look != picture_look::crt) look_told_ = false;
+    if (look != picture::picture_look::crt) look_told_ = false;
     tell_of_look();
 }
 
-picture_look presenter::shown_look() const {
-    return back_end_ != nullptr && back_end_->draws_crt() ? look_ : picture_look::plain;
+picture::picture_look presenter::shown_look() const {
+    return back_end_ != nullptr && back_end_->draws_crt() ? look_ : picture::picture_look::plain;
 }
 
 void presenter::tell_of_look() {
-    if (back_end_ == nullptr || look_ != picture_look::crt || back_end_->draws_crt() || look_told_) return;
+    if (back_end_ == nullptr || look_ != picture::picture_look::crt || back_end_->draws_crt() || look_told_) return;
     look_told_ = true;
     std::fprintf(stderr, "tarvelox: the CRT look needs the GPU renderer; %s shows the sharp picture\n",
                  back_end_->name().c_str());
@@ -125,52 +136,22 @@ void presenter::toggle_fullscreen() {
 
 bool presenter::present_if_changed() {
     if (window_ == nullptr) return false;
-    const bool screen_moved = vga.screen_generation != shown_screen_generation_;
-    const bool dac_moved = vga.dac_generation != shown_dac_generation_;
-    if (!screen_moved && !dac_moved && !redraw_) return false;
-    shown_screen_generation_ = vga.screen_generation;
-    shown_dac_generation_ = vga.dac_generation;
-
-    // Writes that leave the same values change nothing on screen: find what really moved.
-    const bool palette_changed = dac_moved && vga.dac != shown_dac_;
-    std::array<bool, rows> changed{};
-    if (screen_moved) {
-        for (int row = 0; row < rows; ++row) {
-            const std::size_t at = static_cast<std::size_t>(row) * columns;
-            if (std::memcmp(&vga.screen[at], &shown_screen_[at], columns) != 0) {
-                std::memcpy(&shown_screen_[at], &vga.screen[at], columns);
-                row_colours_.forget(row);
-                changed[static_cast<std::size_t>(row)] = true;
-            }
-        }
-    }
-    if (redraw_) {
-        changed.fill(true);
-    } else if (palette_changed) {
-        const colour_set moved = colours_between(shown_dac_, vga.dac);
-        for (int row = 0; row < rows; ++row) {
-            bool& c = changed[static_cast<std::size_t>(row)];
-            c = c || row_colours_.shows_any(shown_screen_.data(), row, moved);
-        }
-    }
-    if (palette_changed) {
-        shown_dac_ = vga.dac;
-        // A change no row shows is drawn with the next one that is.
-        colours_unsent_ = true;
-    }
-    runs_of(changed, spans_);
-    if (spans_.empty()) return false;
+    const bool shown = changed_.update(vga.screen.data(), vga.screen_generation, vga.dac, vga.dac_generation, redraw_);
+    // A change no row shows is drawn with the next one that is.
+    if (changed_.colours_changed()) colours_unsent_ = true;
+    if (!shown) return false;
 
     if (redraw_) {
         drawable_ = back_end_->resize(width_, height_);
         // The CRT look is drawn over the sharp scale's letterbox, whatever the scale.
-        place_ = place(shown_look() == picture_look::crt ? scale_mode::sharp : scale_, width_, height_);
+        const bool crt = shown_look() == picture::picture_look::crt;
+        place_ = picture::place(crt ? picture::scale_mode::sharp : scale_, width_, height_);
     }
     if (drawable_) {
-        back_end_->show({shown_screen_, shown_dac_, spans_, colours_unsent_ || redraw_, redraw_, width_, height_,
-                         place_, shown_look()},
+        back_end_->show({changed_.screen(), changed_.dac(), changed_.spans(), colours_unsent_ || redraw_, redraw_, width_,
+                         height_, place_, shown_look()},
                         timing_);
-        colours_unsent_ = true;
+        colours_unsent_ = false;
     }
     redraw_ = false;
     ++timing_.frames;

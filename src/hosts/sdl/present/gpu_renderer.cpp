@@ -22,6 +22,8 @@ namespace hw::sdl {
 
 namespace {
 
+using namespace picture;
+
 // The GL entry points used, looked up through SDL: the program links no GL library.
 struct gl_functions {
     decltype(&glGetString) GetString;

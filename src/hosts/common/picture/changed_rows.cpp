@@ -1,8 +1,9 @@
 #include "changed_rows.h"
 
 #include <cstddef>
+#include <cstring>
 
-namespace hw::sdl {
+namespace hosts::picture {
 
 colour_set colours_between(const std::array<std::uint8_t, layout::palette_bytes>& before,
                            const std::array<std::uint8_t, layout::palette_bytes>& after) {
@@ -44,4 +45,40 @@ void runs_of(const std::array<bool, layout::screen_height>& changed, std::vector
     }
 }
 
-}  // namespace hw::sdl
+bool changed_rows::update(const std::uint8_t* screen, std::uint64_t screen_generation, const dac_bytes& dac,
+                          std::uint64_t dac_generation, bool whole) {
+    constexpr int columns = layout::screen_width, rows = layout::screen_height;
+    const bool screen_moved = whole || screen_generation != screen_generation_;
+    const bool dac_moved = whole || dac_generation != dac_generation_;
+    screen_generation_ = screen_generation;
+    dac_generation_ = dac_generation;
+    spans_.clear();
+    colours_changed_ = dac_moved && dac != dac_;
+    if (!screen_moved && !colours_changed_) return false;
+
+    std::array<bool, rows> changed{};
+    if (screen_moved) {
+        for (int row = 0; row < rows; ++row) {
+            const std::size_t at = static_cast<std::size_t>(row) * columns;
+            if (std::memcmp(screen + at, &screen_[at], columns) != 0) {
+                std::memcpy(&screen_[at], screen + at, columns);
+                row_colours_.forget(row);
+                changed[static_cast<std::size_t>(row)] = true;
+            }
+        }
+    }
+    if (whole) {
+        changed.fill(true);
+    } else if (colours_changed_) {
+        const colour_set moved = colours_between(dac_, dac);
+        for (int row = 0; row < rows; ++row) {
+            bool& c = changed[static_cast<std::size_t>(row)];
+            c = c || row_colours_.shows_any(screen_.data(), row, moved);
+        }
+    }
+    if (colours_changed_) dac_ = dac;
+    runs_of(changed, spans_);
+    return !spans_.empty();
+}
+
+}  // namespace hosts::picture

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hw::sdl {
+namespace hosts::picture {
 
 enum class scale_mode { sharp, exact, integer };
 enum class picture_look { plain, crt };
@@ -60,4 +60,4 @@ struct tap_span {
 };
 tap_span showing(const std::vector<tap>& along, int first_source, int end_source);
 
-}  // namespace hw::sdl
+}  // namespace hosts::picture

@@ -1,21 +1,21 @@
 // Our own scaler, straight into the window's frame buffer (X11 shared memory under
 // SDL_HINT_FRAMEBUFFER_ACCELERATION "0"): the way left when neither a GPU nor the X server scales.
-// It draws from the placement's taps: a window line blends at most two scaled rows by coverage, a
-// column two source pixels, and where no column blends a whole factor widens each row without any
-// lookup, and there a line is made at the picture's width and widened as it is stored.
+// It draws the sharp picture's lines (sharp_lines.h) at the placement's size.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
 #include "back_end.h"
-#include "row_scaler.h"
+#include "picture/sharp_lines.h"
 #include "x11_window.h"
 #include "vga.h"
 
 namespace hw::sdl {
 
 namespace {
+
+using namespace picture;
 
 class surface_scaler final : public back_end {
 public:
@@ -56,11 +56,10 @@ public:
         if (surface_ == nullptr) return;
         const view_rect& v = f.place.view;
         if (v.w != view_.w || v.h != view_.h || v.x != view_.x || v.y != view_.y || f.place.linear != linear_ ||
-            lines_.empty()) {
+            lines_.width() == 0) {
             view_ = v;
             linear_ = f.place.linear;
-            rows_.set_columns(taps(columns, view_.w, linear_));
-            lines_ = taps(layout::screen_height, view_.h, linear_);
+            lines_.set_size(view_.w, view_.h, linear_);
         }
         SDL_Surface* target = staging_ != nullptr ? staging_ : surface_;
         const auto start = std::chrono::steady_clock::now();
@@ -72,25 +71,13 @@ public:
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (f.whole) std::memset(target->pixels, 0, static_cast<std::size_t>(target->pitch) * static_cast<std::size_t>(target->h));
-        rows_.begin(f.screen.data(), colours_.data());
-        auto* base = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(view_.x) * 4;
+        auto* base = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(view_.x) * 4 +
+                     static_cast<std::ptrdiff_t>(view_.y) * target->pitch;
         changed_.clear();
         for (const row_span& s : f.spans) {
-            const tap_span lines = showing(lines_, s.first, s.end);
-            for (int line = lines.first; line < lines.end; ++line) {
-                const tap t = lines_[static_cast<std::size_t>(line)];
-                std::uint8_t* to = base + static_cast<std::ptrdiff_t>(view_.y + line) * target->pitch;
-                if (rows_.stream_widened(to, t.from, t.weight)) continue;
-                const std::uint32_t* out = rows_.row(t.from);
-                if (t.weight != 0) {
-                    stream_blended_line(to, out, rows_.row(t.from + 1), static_cast<std::size_t>(view_.w), t.weight);
-                } else {
-                    stream_line(to, out, static_cast<std::size_t>(view_.w));
-                }
-            }
+            const tap_span lines = lines_.draw(f.screen.data(), colours_.data(), s.first, s.end, base, target->pitch);
             if (lines.end > lines.first) changed_.push_back({view_.x, view_.y + lines.first, view_.w, lines.end - lines.first});
         }
-        stream_fence();
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         timing.convert_us += micros_since(start);
 
@@ -114,17 +101,14 @@ public:
     std::string name() const override { return "surface"; }
 
 private:
-    // Source row `row` through the colour table and the column taps, kept for the next line too:
-    // the lines of one row, and a blended line's two rows, share it.
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's frame buffer, owned by SDL
     SDL_Surface* staging_ = nullptr;  // 32-bit stand-in when the frame buffer has another depth
     std::array<std::uint32_t, 256> colours_{};  // the DAC in the frame buffer's pixel format
-    // The placement last drawn, its line taps, and the rows scaled across it.
+    // The placement last drawn and the picture's lines at its size.
     view_rect view_{0, 0, 0, 0};
     bool linear_ = false;
-    std::vector<tap> lines_;
-    row_scaler rows_;
+    picture::sharp_lines lines_;
     // The window's lines drawn this frame, a rectangle for each run of changed rows.
     std::vector<SDL_Rect> changed_;
 };
