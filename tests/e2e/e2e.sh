@@ -57,10 +57,7 @@ cases=(
 )
 
 suite=e2e
-if [ "${1:-}" = --list ]; then
-  list_cases
-  exit 0
-fi
+answer_list "$@"
 case_name=$1
 binary=$(realpath "$2")
 data=$(realpath -m "$3")

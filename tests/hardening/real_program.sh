@@ -29,10 +29,7 @@ cases=(
 )
 
 suite=hardening
-if [ "${1:-}" = --list ]; then
-  list_cases
-  exit 0
-fi
+answer_list "$@"
 case_name=$1
 binary=$(realpath "$2")
 data=$(realpath "$3")

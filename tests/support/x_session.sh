@@ -208,6 +208,14 @@ list_cases() {
   for row in "${cases[@]}"; do echo "${row%% *}"; done
 }
 
+# answer_list ARGUMENT...: with --list first, the names of the table's cases, and the script ends.
+answer_list() {
+  if [ "${1:-}" = --list ]; then
+    list_cases
+    exit 0
+  fi
+}
+
 # run_cases NAME...: the cases of those names, one after the other, each in a subshell of its own with
 # errexit on, so that fail (or any command that fails) ends that case alone, and the program it
 # started goes with it. Prints PASS or FAIL for each (after fail's reason, or the status of the

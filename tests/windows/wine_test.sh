@@ -34,10 +34,7 @@ cases=(
 )
 
 suite=wine
-if [ "${1:-}" = --list ]; then
-  list_cases
-  exit 0
-fi
+answer_list "$@"
 folder=$(realpath "$1")
 native=$(realpath "$2")
 shift 2
