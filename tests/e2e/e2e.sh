@@ -1,16 +1,63 @@
 #!/usr/bin/env bash
-# End-to-end runs of the real program in a private Xvfb: the set-up dialogue answered on stdin,
-# keys pressed with xdotool, sound captured by SDL's disk driver.
+# End-to-end runs of the real program in a private Xvfb: the set-up dialogue answered on stdin or
+# typed on a terminal of its own, keys pressed with xdotool, the window read back with ImageMagick's
+# import, sound captured by SDL's disk driver.
+#   e2e.sh --list                                         the cases' names (ctest makes a test of each)
 #   e2e.sh <case> <tarvelox binary> <tarvelox.dat> <e2e_tool>
-# Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
-# no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window, options,
-# answered, display_gone, signals_at_setup, signals_in_window, sound_device_gone, picture_on_gpu,
-# picture_on_xrender, picture_on_xrender_socket, picture_on_surface, screenshot, pause, crt_look.
-# The title_on_ and picture_on_ cases name the presenter's back end (the GPU renderer runs on Mesa's
-# software GL in Xvfb).
+#
+# The table below holds the cases, one a row: the case's name, the check that runs it (check_<name>
+# further down) and the check's arguments. A back end is the presenter's (gpu, xrender, surface;
+# "default" leaves the choice to the program); the GPU renderer runs on Mesa's software GL in Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
+cases=(
+  # name                      check              arguments
+  # The title on screen (also after a resize and Alt+Enter), ESC, the end text, the answers and the
+  # chosen sound device. Argument: the back end.
+  "title_escape               title              default"
+  "title_on_gpu               title              gpu"
+  "title_on_xrender           title              xrender"
+  "title_on_surface           title              surface"
+  # Test pictures drawn by one back end and read back. Arguments: the back end; how its rows reach
+  # the server ("shared": in memory the server shares, "socket": through the socket, as a server on
+  # another machine gets them); then picture_check's checks: the sharp scale's coverage, the exact
+  # and integer scales' pixels, the sharp picture where only rows blend as the frame buffer back end
+  # draws it ("alike"), changed colours and rows drawn as the whole picture would be, and the CRT
+  # look (the GPU renderer) or the sharp picture in its place ("crt-plain").
+  "picture_on_gpu             pictures           gpu      shared  sharp exact alike changes crt"
+  "picture_on_xrender         pictures           xrender  shared  sharp exact alike changes crt-plain"
+  "picture_on_xrender_socket  pictures           xrender  socket  sharp exact alike changes crt-plain"
+  "picture_on_surface         pictures           surface  shared  sharp exact changes crt-plain"
+  # A signal on a terminal of the program's own. Arguments: how it is sent ("interrupt": Ctrl-C
+  # typed on the terminal; HUP or TERM: the signal sent), when ("setup": at the dialogue's first
+  # question; "window": once the window is open), the status the program ends with.
+  "interrupt_at_setup         signal             interrupt  setup   130"
+  "hup_at_setup               signal             HUP        setup   129"
+  "term_at_setup              signal             TERM       setup   143"
+  "interrupt_in_window        signal             interrupt  window  36"
+  "hup_in_window              signal             HUP        window  36"
+  "term_in_window             signal             TERM       window  36"
+  # The X server ends under the running intro. Argument: the back end.
+  "display_gone_gpu           display_gone       gpu"
+  "display_gone_xrender       display_gone       xrender"
+  "display_gone_surface       display_gone       surface"
+  # Cases of their own: what each checks is said above its check.
+  "unknown_presenter          unknown_presenter"
+  "no_data_file               no_data_file"
+  "window_close               window_close"
+  "music                      music"
+  "no_display                 no_display"
+  "options                    options"
+  "answered                   answered"
+  "sound_device_gone          sound_device_gone"
+  "screenshot                 screenshot"
+  "pause                      pause"
+  "crt_look                   crt_look"
+)
+
+suite=e2e
+answer_list "$@"
 case_name=$1
 binary=$(realpath "$2")
 data=$(realpath -m "$3")
@@ -21,490 +68,395 @@ picture_check=$(dirname "$tool")/picture_check
 work=$(mktemp -d)
 clean_up_at_exit "$work"
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  for f in out err; do
-    [ -f "$work/$f" ] && { echo "--- $f:" >&2; od -c "$work/$f" | tail -8 >&2; }
-  done
-  exit 1
-}
+# ---- Helpers
 
-# The intro's X server, for this script and every program it starts.
-x_here() {
-  DISPLAY=$(start_x "$work") || fail "no X server"
-  export DISPLAY
-}
-
-# Starts the intro in its own directory; stdin comes from $1, a file or "closed"; the rest are its
-# arguments. $intro_binary, when set, is the program to start.
+# start_intro ANSWERS [ARGUMENT...]: the intro started from its own folder ($work/run, with the data
+# file unless with_data=0), the dialogue's ANSWERS on stdin (or "closed"), sound to SDL's disk
+# driver ($work/sound.raw). $intro_binary, when set, is the program to start.
 start_intro() {
-  local input=$1
+  local answers=$1
   shift
   mkdir -p "$work/run"
-  [ "${with_data:-1}" = 1 ] && ln -sf "$(realpath "$data")" "$work/run/tarvelox.dat"
-  if [ "$input" = closed ]; then
-    (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-        "${intro_binary:-$binary}" "$@" <&- >"$work/out" 2>"$work/err") &
-  else
-    (cd "$work/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-        "${intro_binary:-$binary}" "$@" <"$input" >"$work/out" 2>"$work/err") &
-  fi
-  intro_pid=$!
+  [ "${with_data:-1}" = 1 ] && ln -sf "$data" "$work/run/tarvelox.dat"
+  start_program "$work/run" "$answers" env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+    "${intro_binary:-$binary}" "$@"
 }
 
-window_of_intro() { intro_window "$DISPLAY"; }
-
-# Starts the intro with the dialogue's answers $1 on stdin (the rest are its arguments) and waits
-# for its window; sets $window.
+# start_intro_window ANSWERS [ARGUMENT...]: start_intro, then its window found; sets window.
 start_intro_window() {
-  printf '%s' "$1" >"$work/in"
-  shift
-  start_intro "$work/in" "$@"
-  window=$(window_of_intro)
+  start_intro "$@"
+  window=$(intro_window "$DISPLAY")
   [ -n "$window" ] || fail "no window"
 }
 
-# Waits up to $1 seconds for the intro to end; sets $status.
-wait_intro() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$intro_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$intro_pid" 2>/dev/null && fail "still running after $1 s"
-  status=0
-  wait "$intro_pid" || status=$?
-  intro_pid=
-}
+# shot NAME: the intro's window now, in $work/NAME.
+shot() { import -window "$window" -depth 8 "ppm:$work/$1"; }
 
-expect_status_36() { [ "$status" = 36 ] || fail "exit status $status, not 36"; }
+# title_shown NAME MESSAGE: the window now (shot NAME) shows the title as the data file draws it.
+title_shown() { shot "$1" && "$tool" screen "$work/$1" "$data" || fail "$2"; }
 
-expect_end_text() {
-  ends_with "$work/out" "$end_text" || fail "stdout does not end with the end text"
-  [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
-}
-
-# ESC in the intro's window: the run ends with the end text and status 36.
-# shown_within SECONDS SHOT CHECK...: screenshots of the intro's window into SHOT until CHECK passes
-# on one, for at most SECONDS; the last CHECK's output is kept when none does.
-shown_within() {
-  local until=$((SECONDS + $1)) shot=$2
+# on_a_terminal STATUS MILLISECONDS STEP...: the intro on a pseudo-terminal of its own, started from
+# its folder with the data file, sound to SDL's disk driver, pty_run's STEPs played against it. It
+# must end with STATUS within MILLISECONDS of the last step and put the terminal's mode back. What it
+# wrote is in $work/out.
+on_a_terminal() {
+  local expected=$1 limit=$2 took
   shift 2
-  while :; do
-    sleep 0.3
-    import -window "$window" -depth 8 "ppm:$shot" && "$@" >"$work/check.log" 2>&1 && { cat "$work/check.log"; return 0; }
-    [ "$SECONDS" -lt "$until" ] || { cat "$work/check.log" >&2; return 1; }
-  done
+  mkdir -p "$work/run"
+  ln -sfn "$data" "$work/run/tarvelox.dat"
+  (cd "$work/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+     "$pty_run" "$work/out" "$@" -- "$binary" >"$work/report") || fail "pty_run: $(cat "$work/report")"
+  grep -qx "exit $expected" "$work/report" || fail "ended with $(head -n1 "$work/report"), not exit $expected"
+  took=$(sed -n 's/^ended after \([0-9]*\) ms$/\1/p' "$work/report")
+  [ "$took" -lt "$limit" ] || fail "ended $took ms after the last step"
+  grep -qx 'terminal restored' "$work/report" || fail "the terminal's mode was not put back"
 }
 
-escape_to_the_end() {
-  press_key "$DISPLAY" "$window" Escape
-  wait_intro 10
-  expect_status_36
-  expect_end_text
-}
+# The pty_run step that waits for the intro's window.
+window_opened="run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null"
 
-# The title on screen (also after a resize and Alt+Enter), ESC, the end text, the dialogue's
-# answers and the chosen sound device; TARVELOX_PRESENTER may name the back end.
-title_checks() {
-  x_here
+# use_back_end BACK_END: the presenter's back end for every program started from here on.
+use_back_end() { [ "$1" = default ] || export TARVELOX_PRESENTER=$1; }
+
+# ---- Checks
+
+check_title() {
+  use_back_end "$1"
+  start_display
   start_intro_window '1 2'
   # The title fades in for about a second and is then held for about eight.
   sleep 2.5
-  import -window "$window" -depth 8 "ppm:$work/shot.ppm"
-  "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen as expected"
+  title_shown shot.ppm "the title is not on screen as expected"
   # Wider than 4:3: the picture is redrawn at the new size between black bars.
   xdotool windowsize --sync "$window" 1000 500
   sleep 0.4
-  import -window "$window" -depth 8 "ppm:$work/wide.ppm"
-  "$tool" screen "$work/wide.ppm" "$data" || fail "the title is not letterboxed after a resize"
+  title_shown wide.ppm "the title is not letterboxed after a resize"
   # Alt+Enter: without a window manager the window keeps its size, and the picture must stay right.
   xdotool windowfocus --sync "$window"
   xdotool key alt+Return
   sleep 0.4
-  import -window "$window" -depth 8 "ppm:$work/toggled.ppm"
-  "$tool" screen "$work/toggled.ppm" "$data" || fail "the title is wrong after Alt+Enter"
-  escape_to_the_end
+  title_shown toggled.ppm "the title is wrong after Alt+Enter"
+  escape_to_the_end "$window" 10
   grep -q $'Your choice: 1\n' "$work/out" || fail "device choice not echoed"
   grep -q $'Your choice: 2\n' "$work/out" || fail "replay rate choice not echoed"
   [ -s "$work/sound.raw" ] || fail "the chosen device (SDL's disk driver) was not opened"
 }
 
-case "$case_name" in
-  title_escape)
-    title_checks
-    ;;
-  title_on_gpu | title_on_xrender | title_on_surface)
-    export TARVELOX_PRESENTER=${case_name#title_on_}
-    title_checks
-    ;;
-  picture_on_gpu | picture_on_xrender | picture_on_xrender_socket | picture_on_surface)
-    # Test pictures drawn by one back end and read back: the sharp scale's coverage, the exact and
-    # integer scales' pixels, the sharp picture where only rows blend as the frame buffer back end
-    # draws it, changed colours and rows drawn as the whole picture would be, the CRT look (the GPU
-    # renderer) or the sharp picture in its place.
-    # RENDER twice: with the rows in memory the server shares, and through the socket as a server
-    # on another machine gets them.
-    presenter=${case_name#picture_on_}
-    if [ "$presenter" = xrender_socket ]; then
-      presenter=xrender
-      export TARVELOX_TEST_NO_XSHM=1
-    fi
-    export TARVELOX_PRESENTER=$presenter
-    DISPLAY=$(start_x "$work" 2048x1536) || fail "no X server"
-    export DISPLAY
-    looks=crt-plain
-    [ "$TARVELOX_PRESENTER" = gpu ] && looks=crt
-    alike=alike
-    [ "$TARVELOX_PRESENTER" = surface ] && alike=
-    for check in sharp exact $alike changes "$looks"; do
-      "$picture_check" "$check" 2>"$work/err" || fail "$check: $(cat "$work/err")"
-      grep -v '^tarvelox: the CRT look needs' "$work/err" >&2 || true
-    done
-    ;;
-  screenshot)
-    # F12 twice within a second during the title's hold: two PNGs in the pictures folder that
-    # user-dirs.dirs names, each the capture tool's frame of the title, a line on stderr for each
-    # and a moment in the title. Then a folder that cannot be written: one line, the intro goes on.
-    x_here
-    export HOME=$work/home XDG_CONFIG_HOME=$work/config
-    mkdir -p "$HOME/shots" "$XDG_CONFIG_HOME"
-    printf '# the folders\nXDG_PICTURES_DIR="$HOME/shots"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
-    "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 6 --every 350 --data "$data" >/dev/null ||
-      fail "the capture tool failed"
-    start_intro_window '0'
-    sleep 3
-    tap_key "$DISPLAY" "$window" F12
-    tap_key "$DISPLAY" "$window" F12
-    sleep 0.3
-    name=$(xdotool getwindowname "$window")
-    [[ "$name" == "tarvelox - saved tarvelox-"*.png ]] || fail "the title does not name the picture: $name"
-    mapfile -t saved < <(ls "$HOME/shots")
-    [ "${#saved[@]}" = 2 ] || fail "${#saved[@]} files in the pictures folder, not 2: ${saved[*]}"
-    for file in "${saved[@]}"; do
-      [[ "$file" =~ ^tarvelox-[0-9]{8}-[0-9]{6}(-2)?\.png$ ]] || fail "a picture named $file"
-      grep -qxF "tarvelox: picture saved as $HOME/shots/$file" "$work/err" || fail "no line on stderr for $file"
-      "$tool" picture "$HOME/shots/$file" "$work/frames/000350.png" "$data" || fail "$file is not the frame on screen"
-    done
-    # Within the same second the second is -2; a second later each has its own name, without -2.
-    stems=$(printf '%s\n' "${saved[@]}" | sed -E 's/(-2)?\.png$//' | sort -u)
-    if [ "$(grep -c . <<<"$stems")" = 1 ]; then
-      [ "$(printf '%s\n' "${saved[@]}" | sort | tr '\n' ' ')" = "$stems-2.png $stems.png " ] || fail "names ${saved[*]}"
-    else
-      ! printf '%s\n' "${saved[@]}" | grep -q -- '-2\.png$' || fail "names ${saved[*]}"
-    fi
-    escape_to_the_end
-    # A pictures folder that cannot be written (as root, chmod is no bar: a sysfs folder is).
-    if [ "$(id -u)" = 0 ]; then
-      locked=/sys/kernel
-    else
-      locked=$work/locked && mkdir -p "$locked" && chmod 555 "$locked"
-    fi
-    printf 'XDG_PICTURES_DIR="%s"\n' "$locked" >"$XDG_CONFIG_HOME/user-dirs.dirs"
-    start_intro_window '0'
-    sleep 2
-    tap_key "$DISPLAY" "$window" F12
-    sleep 0.5
-    kill -0 "$intro_pid" || fail "the intro ended after the picture could not be saved"
-    [ "$(grep -c . "$work/err")" = 1 ] || fail "not one line on stderr: $(cat "$work/err")"
-    grep -qx "tarvelox: cannot save the picture in $locked: Permission denied" "$work/err" ||
-      fail "no clear message: $(cat "$work/err")"
-    escape_to_the_end
-    ;;
-  pause)
-    # Pause in the secret part, whose picture moves every frame, with the music playing: two
-    # screenshots 2 s apart are the same, the title says so, the sound is silent; after Pause again
-    # the picture moves on and the music goes on from the sample it stopped at (against the capture
-    # tool's music.wav); ESC after a second pause ends the run as always.
-    x_here
-    "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 40 --every 100000 --data "$data" >/dev/null ||
-      fail "the capture tool failed"
-    start_intro_window '1 2'
-    sleep 14
-    press_key "$DISPLAY" "$window" space
-    sleep 1
-    tap_key "$DISPLAY" "$window" Pause
-    sleep 0.5
-    import -window "$window" -depth 8 "ppm:$work/a.ppm"
-    name=$(xdotool getwindowname "$window")
-    sleep 2
-    import -window "$window" -depth 8 "ppm:$work/b.ppm"
-    [ "$name" = "tarvelox - paused" ] || fail "the title while paused is '$name'"
-    cmp -s "$work/a.ppm" "$work/b.ppm" || fail "the picture moved while paused"
-    tap_key "$DISPLAY" "$window" Pause
-    sleep 1
-    import -window "$window" -depth 8 "ppm:$work/c.ppm"
-    ! cmp -s "$work/b.ppm" "$work/c.ppm" || fail "the picture did not move on after the pause"
-    [ "$(xdotool getwindowname "$window")" = tarvelox ] || fail "the title after the pause is $(xdotool getwindowname "$window")"
-    "$tool" resumed "$work/sound.raw" "$work/frames/music.wav" || fail "the music did not go on where it stopped"
-    tap_key "$DISPLAY" "$window" Pause
-    sleep 0.5
-    escape_to_the_end
-    ;;
-  crt_look)
-    # --look crt on the GPU renderer at 1600x1200: two scan lines a row down the title's flat areas;
-    # F9 gives the sharp picture, and F9 again the CRT look as before. On RENDER: one line, and the
-    # sharp picture.
-    DISPLAY=$(start_x "$work" 2048x1536) || fail "no X server"
-    export DISPLAY
-    TARVELOX_PRESENTER=gpu start_intro_window '0' --look crt --window 1600x1200
-    sleep 2.5
-    import -window "$window" -depth 8 "ppm:$work/crt.ppm"
-    "$tool" crt "$work/crt.ppm" "$data" || fail "no scan lines"
-    ! "$tool" screen "$work/crt.ppm" "$data" >/dev/null 2>&1 || fail "the CRT look shows the plain picture"
-    # The GPU renderer on the software GL of a busy machine may take a while to draw the next frame:
-    # each look is looked for over a few seconds rather than once after a fixed pause.
-    tap_key "$DISPLAY" "$window" F9
-    shown_within 5 "$work/plain.ppm" "$tool" screen "$work/plain.ppm" "$data" || fail "F9 did not give the sharp picture"
-    tap_key "$DISPLAY" "$window" F9
-    shown_within 5 "$work/again.ppm" cmp -s "$work/crt.ppm" "$work/again.ppm" || fail "F9 twice did not give the CRT look back"
-    escape_to_the_end
-    [ ! -s "$work/err" ] || fail "something on stderr: $(cat "$work/err")"
-    TARVELOX_PRESENTER=xrender start_intro_window '0' --look crt
-    sleep 2.5
-    import -window "$window" -depth 8 "ppm:$work/shot.ppm"
-    "$tool" screen "$work/shot.ppm" "$data" || fail "RENDER with --look crt does not show the sharp picture"
-    [ "$(cat "$work/err")" = "tarvelox: the CRT look needs the GPU renderer; xrender shows the sharp picture" ] ||
-      fail "not the one line: $(cat "$work/err")"
-    escape_to_the_end
-    ;;
-  unknown_presenter)
-    x_here
-    printf '0' >"$work/in"
-    TARVELOX_PRESENTER=vulkan start_intro "$work/in"
-    wait_intro 10
-    [ "$status" = 1 ] || fail "exit status $status, not 1"
-    grep -q '^tarvelox: cannot open a window: TARVELOX_PRESENTER is "vulkan": it takes gpu, xrender or surface$' "$work/err" ||
-      fail "no clear message: $(cat "$work/err")"
-    ;;
-  no_data_file)
-    x_here
-    printf '0' >"$work/in"
-    # A copy in a folder of its own: the build folder beside the built program holds a data file,
-    # which the program would find there.
-    mkdir -p "$work/bin"
-    cp "$binary" "$work/bin/tarvelox"
-    with_data=0 intro_binary=$work/bin/tarvelox start_intro "$work/in"
-    wait_intro 10
-    expect_status_36
-    ends_with "$work/out" "$module_failure_text" || fail "stdout does not end with the message"
-    # No line break after it: the shell's prompt follows on the same line.
-    [ "$(tail -c 1 "$work/out" | od -An -tx1 | tr -d ' ')" = 20 ] || fail "something follows the message"
-    ;;
-  window_close)
-    x_here
-    # No stdin at all: the dialogue takes its defaults at once, and reads nothing that was opened
-    # after it (the X connection would otherwise get descriptor 0).
-    start_intro closed
-    window=$(window_of_intro)
-    [ -n "$window" ] || fail "no window"
-    sleep 1.5
-    "$tool" close "$window"
-    # Well inside the title's hold: without the close it would run for another seven seconds.
-    wait_intro 3
-    expect_status_36
-    expect_end_text
-    grep -q 'end of input' "$work/out" || fail "the dialogue did not say it took the defaults"
-    ;;
-  music)
-    x_here
-    start_intro_window '1 2'
-    # Title (~10 s with its fades), background fade and slide-in (~2.5 s), then the music.
-    sleep 15
-    tap_key "$DISPLAY" "$window" Escape
-    wait_intro 10
-    expect_status_36
-    expect_end_text
-    # 44100 Hz, 16-bit stereo: the first eight seconds (title and set-up) are silent.
-    "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music in the capture"
-    ;;
-  no_display)
-    # DISPLAY's value, then what the message says of it.
-    for row in 'unset|is not set' '|is empty' ':424242|is :424242'; do
-      display=${row%%|*}
-      # No session folder either, as in a bare container: the libraries must not speak for us.
-      if [ "$display" = unset ]; then
-        env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
-      else
-        env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY="$display" "$binary" </dev/null >"$work/out" 2>"$work/err" &&
-          status=0 || status=$?
-      fi
-      [ "$status" = 1 ] || fail "DISPLAY=$display: exit status $status, not 1"
-      [ "$(grep -c . "$work/err")" = 1 ] || fail "DISPLAY=$display: not one line on stderr: $(cat "$work/err")"
-      grep -qF "tarvelox: cannot open the display (DISPLAY ${row#*|}): " "$work/err" ||
-        fail "DISPLAY=$display: no clear message: $(cat "$work/err")"
-    done
-    ;;
-  interrupt_at_setup)
-    # Ctrl-C at the dialogue's first question, typed on a terminal: the program ends there.
-    x_here
-    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
-    (cd "$work/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-       "$pty_run" "$work/out" 'expect=Your choice: ' interrupt -- "$binary" >"$work/report") ||
-      fail "pty_run: $(cat "$work/report")"
-    grep -qx 'exit 130' "$work/report" || fail "ended with $(head -n1 "$work/report"), not exit 130"
-    grep -qx 'terminal restored' "$work/report" || fail "the terminal's mode was not put back"
-    # The line break after the question (the terminal turns it into CR LF), and nothing after it.
-    question=$'Your choice: \r\n'
+check_pictures() {
+  local check
+  use_back_end "$1"
+  [ "$2" = shared ] || export TARVELOX_TEST_NO_XSHM=1
+  shift 2
+  start_display 2048x1536
+  for check in "$@"; do
+    "$picture_check" "$check" 2>"$work/err" || fail "$check: $(cat "$work/err")"
+    grep -v '^tarvelox: the CRT look needs' "$work/err" >&2 || true
+  done
+}
+
+check_signal() {
+  local how=$1 when=$2 expected=$3 send
+  send=$how
+  [ "$how" = interrupt ] || send=signal=$how
+  start_display
+  if [ "$when" = setup ]; then
+    # The program ends at the question, as the shell marks the signal: the line break after the
+    # question (the terminal turns it into CR LF) and nothing after it, no window, no sound device.
+    on_a_terminal "$expected" 1000 'expect=Your choice: ' "$send"
+    local question=$'Your choice: \r\n'
     tail -c ${#question} "$work/out" | cmp -s - <(printf '%s' "$question") ||
       fail "the output does not end with the question and a line break"
-    ! grep -q 'Hohoo!' "$work/out" || fail "the intro ran after the interrupt"
-    [ ! -e "$work/sound.raw" ] || fail "a sound device was opened after the interrupt"
-    ;;
-  interrupt_in_window)
-    # Once the window is open, Ctrl-C on the terminal ends the run as ESC does.
-    x_here
-    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
-    (cd "$work/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-       "$pty_run" "$work/out" 'expect=Your choice: ' send=1 'expect=Replay rate:' send=2 \
-         "run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null" interrupt \
-         -- "$binary" >"$work/report") || fail "pty_run: $(cat "$work/report")"
-    grep -qx 'exit 36' "$work/report" || fail "ended with $(head -n1 "$work/report"), not exit 36"
-    grep -qx 'terminal restored' "$work/report" || fail "the terminal's mode was not put back"
+    ! grep -q 'Hohoo!' "$work/out" || fail "the intro ran after the signal"
+    [ ! -e "$work/sound.raw" ] || fail "a sound device was opened after the signal"
+  else
+    # The run ends as ESC or closing the window does, with the end text once.
+    on_a_terminal "$expected" 2000 'expect=Your choice: ' send=1 'expect=Replay rate:' send=2 \
+      "$window_opened" "$send"
     [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
-    ;;
-  options)
-    # Command lines refused before anything is opened: status 2, one line naming what is wrong and
-    # the usage on stderr, nothing on stdout, no file of ours and no connection (a display is named,
-    # so opening it would show). Each row: the arguments, then the start of the refusal.
-    refused=(
-      "--colour|unknown option '--colour'"
-      "--rate 32000|--rate '32000' is not on offer (22050, 44100, 48000)"
-      "--window 100x100|--window '100x100' is smaller than 320x240"
-      "--window|--window needs a value"
-      "--fullscreen --fullscreen|--fullscreen is given twice"
-      "-- --help|unexpected argument '--help'"
-      "--sound nowhere|--sound 'nowhere' is not on offer (default, "
-    )
-    mkdir -p "$work/run"
-    for row in "${refused[@]}"; do
-      read -r -a arguments <<<"${row%%|*}"
-      expected=${row#*|}
-      (cd "$work/run" && exec env DISPLAY=:424242 SDL_AUDIODRIVER=dummy strace -f -qq -o "$work/trace" \
-          -e trace=%file,%network "$binary" "${arguments[@]}" </dev/null >"$work/out" 2>"$work/err") &&
+  fi
+}
+
+check_display_gone() {
+  # One line of ours on the terminal, status 1 within a second, the terminal as it was.
+  export TARVELOX_PRESENTER=$1
+  start_display
+  on_a_terminal 1 1000 'expect=Your choice: ' send=0 "$window_opened" "run=sleep 1" "run=kill $(cat "$work/xvfb.pid")"
+  tail -n1 "$work/out" | grep -qE $'^tarvelox: the display :[0-9]+ went away\r?$' ||
+    fail "the last line is not ours: $(tail -n1 "$work/out")"
+  ! grep -q 'X connection' "$work/out" || fail "Xlib's own message too"
+}
+
+# A back end that does not exist: status 1 and a line naming those that do.
+check_unknown_presenter() {
+  start_display
+  TARVELOX_PRESENTER=vulkan start_intro '0'
+  wait_intro 10
+  expect_status 1
+  grep -q '^tarvelox: cannot open a window: TARVELOX_PRESENTER is "vulkan": it takes gpu, xrender or surface$' "$work/err" ||
+    fail "no clear message: $(cat "$work/err")"
+}
+
+# No data file anywhere: the original's message and status.
+check_no_data_file() {
+  start_display
+  # A copy in a folder of its own: the build folder beside the built program holds a data file,
+  # which the program would find there.
+  mkdir -p "$work/bin"
+  cp "$binary" "$work/bin/tarvelox"
+  with_data=0 intro_binary=$work/bin/tarvelox start_intro '0'
+  wait_intro 10
+  expect_status 36
+  ends_with "$work/out" "$module_failure_text" || fail "stdout does not end with the message"
+  # No line break after it: the shell's prompt follows on the same line.
+  [ "$(tail -c 1 "$work/out" | od -An -tx1 | tr -d ' ')" = 20 ] || fail "something follows the message"
+}
+
+# The window closed during the title: the end as ESC makes it, at once.
+check_window_close() {
+  start_display
+  # No stdin at all: the dialogue takes its defaults at once, and reads nothing that was opened
+  # after it (the X connection would otherwise get descriptor 0).
+  start_intro_window closed
+  sleep 1.5
+  "$tool" close "$window"
+  # Well inside the title's hold: without the close it would run for another seven seconds.
+  wait_intro 3
+  expect_the_end
+  grep -q 'end of input' "$work/out" || fail "the dialogue did not say it took the defaults"
+}
+
+# The music in the sound capture after the title, and ESC tapped rather than held.
+check_music() {
+  start_display
+  start_intro_window '1 2'
+  # Title (~10 s with its fades), background fade and slide-in (~2.5 s), then the music.
+  sleep 15
+  tap_key "$DISPLAY" "$window" Escape
+  wait_intro 10
+  expect_the_end
+  # 44100 Hz, 16-bit stereo: the first eight seconds (title and set-up) are silent.
+  "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music in the capture"
+}
+
+# No display to open: status 1 and one line saying what DISPLAY is.
+check_no_display() {
+  local row display
+  # DISPLAY's value, then what the message says of it.
+  for row in 'unset|is not set' '|is empty' ':424242|is :424242'; do
+    display=${row%%|*}
+    # No session folder either, as in a bare container: the libraries must not speak for us.
+    if [ "$display" = unset ]; then
+      env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$binary" </dev/null >"$work/out" 2>"$work/err" && status=0 || status=$?
+    else
+      env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY="$display" "$binary" </dev/null >"$work/out" 2>"$work/err" &&
         status=0 || status=$?
-      [ "$status" = 2 ] || fail "${arguments[*]}: status $status, not 2"
-      [ ! -s "$work/out" ] || fail "${arguments[*]}: something on stdout"
-      [[ "$(head -n1 "$work/err")" == "tarvelox: ${expected}"* ]] || fail "${arguments[*]}: first line is $(head -n1 "$work/err")"
-      [ "$(sed -n 2p "$work/err")" = "usage: tarvelox [OPTION]..." ] || fail "${arguments[*]}: no usage after the line"
-      ! grep -E '^[0-9]+ +(connect|socket)\(' "$work/trace" || fail "${arguments[*]}: a connection was made"
-      ! grep -q 'tarvelox\.dat' "$work/trace" || fail "${arguments[*]}: the data file was looked for"
-    done
-    for help in --help -h; do
-      "$binary" "$help" >"$work/out" 2>"$work/err" || fail "$help: status $?"
-      [ "$(head -n1 "$work/out")" = "usage: tarvelox [OPTION]..." ] && [ ! -s "$work/err" ] || fail "$help: usage not on stdout"
-      grep -q '^Keys:$' "$work/out" && grep -q '^  ESC ' "$work/out" && grep -q '^  SPACE ' "$work/out" ||
-        fail "$help: the keys are not listed"
-    done
-    "$binary" --version >"$work/out" || fail "--version: status $?"
-    grep -qE '^tarvelox [0-9]+\.[0-9]+\.[0-9]+$' "$work/out" || fail "--version: no version: $(cat "$work/out")"
-    grep -qE '^SDL [0-9.]+ ' "$work/out" && grep -qE '^libopenmpt [0-9.]+' "$work/out" ||
-      fail "--version: the libraries' versions are missing: $(cat "$work/out")"
-    ;;
-  answered)
-    # The set-up answered on the command line: stdin holds a key that would choose no sound, and
-    # must not be read; the window opens at the size asked for, and the title shows as always.
-    x_here
-    start_intro_window '0' --window 640x480 --sound default --rate 22050
-    sleep 2.5
-    geometry=$(xdotool getwindowgeometry --shell "$window")
-    grep -qx 'WIDTH=640' <<<"$geometry" && grep -qx 'HEIGHT=480' <<<"$geometry" || fail "window is not 640x480: $geometry"
-    import -window "$window" -depth 8 "ppm:$work/shot.ppm"
-    "$tool" screen "$work/shot.ppm" "$data" || fail "the title is not on screen at 640x480"
-    escape_to_the_end
-    grep -q $'^Sound: Default output, 22050 Hz$' "$work/out" || fail "the answers were not reported"
-    ! grep -q 'Your choice' "$work/out" || fail "the dialogue asked anyway"
-    [ -s "$work/sound.raw" ] || fail "the default device (SDL's disk driver) was not opened"
-    # Full screen from the start, as Alt+Enter would; no sound: nothing is asked either.
-    start_intro_window '0' --fullscreen --sound none
-    sleep 2.5
-    import -window "$window" -depth 8 "ppm:$work/full.ppm"
-    "$tool" screen "$work/full.ppm" "$data" || fail "the title is wrong with --fullscreen"
-    escape_to_the_end
-    grep -q $'^Sound: none$' "$work/out" || fail "no sound was not reported"
-    ! grep -q '^Sound system' "$work/out" || fail "the sound system was named though no sound was asked for"
-    ;;
-  display_gone)
-    # The X server ends under the running intro (each back end): one line of ours on the terminal,
-    # status 1 within a second, the terminal as it was.
-    for presenter in gpu xrender surface; do
-      x_here
-      mkdir -p "$work/run" && ln -sfn "$data" "$work/run/tarvelox.dat"
-      (cd "$work/run" && TARVELOX_PRESENTER=$presenter SDL_AUDIODRIVER=dummy \
-         "$pty_run" "$work/out" 'expect=Your choice: ' send=0 \
-           "run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null" "run=sleep 1" \
-           "run=kill $(cat "$work/xvfb.pid")" -- "$binary" >"$work/report") || fail "$presenter: pty_run: $(cat "$work/report")"
-      grep -qx 'exit 1' "$work/report" || fail "$presenter: ended with $(head -n1 "$work/report"), not exit 1"
-      took=$(sed -n 's/^ended after \([0-9]*\) ms$/\1/p' "$work/report")
-      [ "$took" -lt 1000 ] || fail "$presenter: ended $took ms after the server"
-      grep -qx 'terminal restored' "$work/report" || fail "$presenter: the terminal's mode was not put back"
-      tail -n1 "$work/out" | grep -qE $'^tarvelox: the display :[0-9]+ went away\r?$' ||
-        fail "$presenter: the last line is not ours: $(tail -n1 "$work/out")"
-      ! grep -q 'X connection' "$work/out" || fail "$presenter: Xlib's own message too"
-      rm -f "$work/display"
-    done
-    ;;
-  signals_at_setup)
-    # A hang-up or SIGTERM while the set-up waits for its answer ends the program there, as Ctrl-C
-    # does: the terminal's mode put back, the shell's mark of the signal, no window.
-    x_here
-    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
-    for row in HUP:129 TERM:143; do
-      (cd "$work/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-         "$pty_run" "$work/out" 'expect=Your choice: ' "signal=${row%:*}" -- "$binary" >"$work/report") ||
-        fail "${row%:*}: pty_run: $(cat "$work/report")"
-      grep -qx "exit ${row#*:}" "$work/report" || fail "${row%:*}: ended with $(head -n1 "$work/report"), not exit ${row#*:}"
-      took=$(sed -n 's/^ended after \([0-9]*\) ms$/\1/p' "$work/report")
-      [ "$took" -lt 1000 ] || fail "${row%:*}: ended $took ms after the signal"
-      grep -qx 'terminal restored' "$work/report" || fail "${row%:*}: the terminal's mode was not put back"
-      [ ! -e "$work/sound.raw" ] || fail "${row%:*}: a sound device was opened after the signal"
-    done
-    ;;
-  signals_in_window)
-    # Once the window is open, a hang-up or SIGTERM ends the run as closing the window does.
-    x_here
-    mkdir -p "$work/run" && ln -s "$data" "$work/run/tarvelox.dat"
-    for signal in HUP TERM; do
-      (cd "$work/run" && SDL_AUDIODRIVER=dummy \
-         "$pty_run" "$work/out" 'expect=Your choice: ' send=0 \
-           "run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null" "signal=$signal" \
-           -- "$binary" >"$work/report") || fail "$signal: pty_run: $(cat "$work/report")"
-      grep -qx 'exit 36' "$work/report" || fail "$signal: ended with $(head -n1 "$work/report"), not exit 36"
-      took=$(sed -n 's/^ended after \([0-9]*\) ms$/\1/p' "$work/report")
-      [ "$took" -lt 2000 ] || fail "$signal: ended $took ms after the signal"
-      grep -qx 'terminal restored' "$work/report" || fail "$signal: the terminal's mode was not put back"
-      [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "$signal: the end text is not printed exactly once"
-    done
-    ;;
-  sound_device_gone)
-    # The opened device is unplugged a second into the music (the audio output's test hook posts
-    # SDL's removal event): one line says so, the music stops, the intro goes on and ESC ends it.
-    x_here
-    printf '1 2' >"$work/in"
-    TARVELOX_TEST_AUDIO_REMOVED_AFTER=1 start_intro "$work/in"
-    window=$(window_of_intro)
-    [ -n "$window" ] || fail "no window"
-    for _ in $(seq 300); do
-      grep -q 'sound device went away' "$work/err" && break
-      kill -0 "$intro_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    grep -qx 'tarvelox: the sound device went away; the intro goes on without sound' "$work/err" ||
-      fail "no line about the device: $(cat "$work/err")"
-    sleep 1
-    kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended with the device"
-    # The disk driver still takes the paused device's silence: the last half second is all zero.
-    size=$(stat -c %s "$work/sound.raw")
-    sleep 0.5
-    [ "$(stat -c %s "$work/sound.raw")" -gt "$size" ] || fail "the capture stopped growing: something blocks"
-    [ "$(tail -c $((44100 * 2)) "$work/sound.raw" | tr -d '\0' | wc -c)" = 0 ] || fail "sound after the removal"
-    "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music before the removal"
-    escape_to_the_end
-    # SDL's disk driver announces itself on stderr; of ours there is the one line.
-    [ "$(grep -c '^tarvelox:' "$work/err")" = 1 ] || fail "more than one line of ours on stderr: $(cat "$work/err")"
-    ;;
-  *)
-    echo "unknown case $case_name" >&2
-    exit 2
-    ;;
-esac
-echo "ok ($case_name)"
+    fi
+    [ "$status" = 1 ] || fail "DISPLAY=$display: exit status $status, not 1"
+    [ "$(grep -c . "$work/err")" = 1 ] || fail "DISPLAY=$display: not one line on stderr: $(cat "$work/err")"
+    grep -qF "tarvelox: cannot open the display (DISPLAY ${row#*|}): " "$work/err" ||
+      fail "DISPLAY=$display: no clear message: $(cat "$work/err")"
+  done
+}
+
+# Command lines refused before anything is opened: status 2, one line naming what is wrong and the
+# usage on stderr, nothing on stdout, no file of ours and no connection (a display is named, so
+# opening it would show). Then --help and -h, and --version.
+check_options() {
+  local row expected arguments help
+  # Each row: the arguments, then the start of the refusal.
+  local refused=(
+    "--colour|unknown option '--colour'"
+    "--rate 32000|--rate '32000' is not on offer (22050, 44100, 48000)"
+    "--window 100x100|--window '100x100' is smaller than 320x240"
+    "--window|--window needs a value"
+    "--fullscreen --fullscreen|--fullscreen is given twice"
+    "-- --help|unexpected argument '--help'"
+    "--sound nowhere|--sound 'nowhere' is not on offer (default, "
+  )
+  mkdir -p "$work/run"
+  for row in "${refused[@]}"; do
+    read -r -a arguments <<<"${row%%|*}"
+    expected=${row#*|}
+    (cd "$work/run" && exec env DISPLAY=:424242 SDL_AUDIODRIVER=dummy strace -f -qq -o "$work/trace" \
+        -e trace=%file,%network "$binary" "${arguments[@]}" </dev/null >"$work/out" 2>"$work/err") &&
+      status=0 || status=$?
+    [ "$status" = 2 ] || fail "${arguments[*]}: status $status, not 2"
+    [ ! -s "$work/out" ] || fail "${arguments[*]}: something on stdout"
+    [[ "$(head -n1 "$work/err")" == "tarvelox: ${expected}"* ]] || fail "${arguments[*]}: first line is $(head -n1 "$work/err")"
+    [ "$(sed -n 2p "$work/err")" = "usage: tarvelox [OPTION]..." ] || fail "${arguments[*]}: no usage after the line"
+    ! grep -E '^[0-9]+ +(connect|socket)\(' "$work/trace" || fail "${arguments[*]}: a connection was made"
+    ! grep -q 'tarvelox\.dat' "$work/trace" || fail "${arguments[*]}: the data file was looked for"
+  done
+  for help in --help -h; do
+    "$binary" "$help" >"$work/out" 2>"$work/err" || fail "$help: status $?"
+    [ "$(head -n1 "$work/out")" = "usage: tarvelox [OPTION]..." ] && [ ! -s "$work/err" ] || fail "$help: usage not on stdout"
+    grep -q '^Keys:$' "$work/out" && grep -q '^  ESC ' "$work/out" && grep -q '^  SPACE ' "$work/out" ||
+      fail "$help: the keys are not listed"
+  done
+  "$binary" --version >"$work/out" || fail "--version: status $?"
+  grep -qE '^tarvelox [0-9]+\.[0-9]+\.[0-9]+$' "$work/out" || fail "--version: no version: $(cat "$work/out")"
+  grep -qE '^SDL [0-9.]+ ' "$work/out" && grep -qE '^libopenmpt [0-9.]+' "$work/out" ||
+    fail "--version: the libraries' versions are missing: $(cat "$work/out")"
+}
+
+# The set-up answered on the command line: stdin holds a key that would choose no sound, and must
+# not be read; the window opens at the size asked for, and the title shows as always.
+check_answered() {
+  start_display
+  start_intro_window '0' --window 640x480 --sound default --rate 22050
+  sleep 2.5
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  grep -qx 'WIDTH=640' <<<"$geometry" && grep -qx 'HEIGHT=480' <<<"$geometry" || fail "window is not 640x480: $geometry"
+  title_shown shot.ppm "the title is not on screen at 640x480"
+  escape_to_the_end "$window" 10
+  grep -q $'^Sound: Default output, 22050 Hz$' "$work/out" || fail "the answers were not reported"
+  ! grep -q 'Your choice' "$work/out" || fail "the dialogue asked anyway"
+  [ -s "$work/sound.raw" ] || fail "the default device (SDL's disk driver) was not opened"
+  # Full screen from the start, as Alt+Enter would; no sound: nothing is asked either.
+  start_intro_window '0' --fullscreen --sound none
+  sleep 2.5
+  title_shown full.ppm "the title is wrong with --fullscreen"
+  escape_to_the_end "$window" 10
+  grep -q $'^Sound: none$' "$work/out" || fail "no sound was not reported"
+  ! grep -q '^Sound system' "$work/out" || fail "the sound system was named though no sound was asked for"
+}
+
+# The opened device is unplugged a second into the music (the audio output's test hook posts SDL's
+# removal event): one line says so, the music stops, the intro goes on and ESC ends it.
+check_sound_device_gone() {
+  start_display
+  TARVELOX_TEST_AUDIO_REMOVED_AFTER=1 start_intro_window '1 2'
+  for _ in $(seq 300); do
+    grep -q 'sound device went away' "$work/err" && break
+    kill -0 "$intro_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -qx 'tarvelox: the sound device went away; the intro goes on without sound' "$work/err" ||
+    fail "no line about the device: $(cat "$work/err")"
+  sleep 1
+  kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended with the device"
+  # The disk driver still takes the paused device's silence: the last half second is all zero.
+  local size
+  size=$(stat -c %s "$work/sound.raw")
+  sleep 0.5
+  [ "$(stat -c %s "$work/sound.raw")" -gt "$size" ] || fail "the capture stopped growing: something blocks"
+  [ "$(tail -c $((44100 * 2)) "$work/sound.raw" | tr -d '\0' | wc -c)" = 0 ] || fail "sound after the removal"
+  "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music before the removal"
+  escape_to_the_end "$window" 10
+  # SDL's disk driver announces itself on stderr; of ours there is the one line.
+  [ "$(grep -c '^tarvelox:' "$work/err")" = 1 ] || fail "more than one line of ours on stderr: $(cat "$work/err")"
+}
+
+# F12 twice within a second during the title's hold: two PNGs in the pictures folder that
+# user-dirs.dirs names, each the capture tool's frame of the title, a line on stderr for each and a
+# moment in the title. Then a folder that cannot be written: one line, the intro goes on.
+check_screenshot() {
+  local name saved file stems locked
+  start_display
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config
+  mkdir -p "$HOME/shots" "$XDG_CONFIG_HOME"
+  printf '# the folders\nXDG_PICTURES_DIR="$HOME/shots"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+  "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 6 --every 350 --data "$data" >/dev/null ||
+    fail "the capture tool failed"
+  start_intro_window '0'
+  sleep 3
+  tap_key "$DISPLAY" "$window" F12
+  tap_key "$DISPLAY" "$window" F12
+  sleep 0.3
+  name=$(xdotool getwindowname "$window")
+  [[ "$name" == "tarvelox - saved tarvelox-"*.png ]] || fail "the title does not name the picture: $name"
+  mapfile -t saved < <(ls "$HOME/shots")
+  [ "${#saved[@]}" = 2 ] || fail "${#saved[@]} files in the pictures folder, not 2: ${saved[*]}"
+  for file in "${saved[@]}"; do
+    [[ "$file" =~ ^tarvelox-[0-9]{8}-[0-9]{6}(-2)?\.png$ ]] || fail "a picture named $file"
+    grep -qxF "tarvelox: picture saved as $HOME/shots/$file" "$work/err" || fail "no line on stderr for $file"
+    "$tool" picture "$HOME/shots/$file" "$work/frames/000350.png" "$data" || fail "$file is not the frame on screen"
+  done
+  # Within the same second the second is -2; a second later each has its own name, without -2.
+  stems=$(printf '%s\n' "${saved[@]}" | sed -E 's/(-2)?\.png$//' | sort -u)
+  if [ "$(grep -c . <<<"$stems")" = 1 ]; then
+    [ "$(printf '%s\n' "${saved[@]}" | sort | tr '\n' ' ')" = "$stems-2.png $stems.png " ] || fail "names ${saved[*]}"
+  else
+    ! printf '%s\n' "${saved[@]}" | grep -q -- '-2\.png$' || fail "names ${saved[*]}"
+  fi
+  escape_to_the_end "$window" 10
+  # A pictures folder that cannot be written (as root, chmod is no bar: a sysfs folder is).
+  if [ "$(id -u)" = 0 ]; then
+    locked=/sys/kernel
+  else
+    locked=$work/locked && mkdir -p "$locked" && chmod 555 "$locked"
+  fi
+  printf 'XDG_PICTURES_DIR="%s"\n' "$locked" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+  start_intro_window '0'
+  sleep 2
+  tap_key "$DISPLAY" "$window" F12
+  sleep 0.5
+  kill -0 "$intro_pid" || fail "the intro ended after the picture could not be saved"
+  [ "$(grep -c . "$work/err")" = 1 ] || fail "not one line on stderr: $(cat "$work/err")"
+  grep -qx "tarvelox: cannot save the picture in $locked: Permission denied" "$work/err" ||
+    fail "no clear message: $(cat "$work/err")"
+  escape_to_the_end "$window" 10
+}
+
+# Pause in the secret part, whose picture moves every frame, with the music playing: two screenshots
+# 2 s apart are the same, the title says so, the sound is silent; after Pause again the picture moves
+# on and the music goes on from the sample it stopped at (against the capture tool's music.wav); ESC
+# after a second pause ends the run as always.
+check_pause() {
+  local name
+  start_display
+  "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 40 --every 100000 --data "$data" >/dev/null ||
+    fail "the capture tool failed"
+  start_intro_window '1 2'
+  sleep 14
+  press_key "$DISPLAY" "$window" space
+  sleep 1
+  tap_key "$DISPLAY" "$window" Pause
+  sleep 0.5
+  shot a.ppm
+  name=$(xdotool getwindowname "$window")
+  sleep 2
+  shot b.ppm
+  [ "$name" = "tarvelox - paused" ] || fail "the title while paused is '$name'"
+  cmp -s "$work/a.ppm" "$work/b.ppm" || fail "the picture moved while paused"
+  tap_key "$DISPLAY" "$window" Pause
+  sleep 1
+  shot c.ppm
+  ! cmp -s "$work/b.ppm" "$work/c.ppm" || fail "the picture did not move on after the pause"
+  [ "$(xdotool getwindowname "$window")" = tarvelox ] || fail "the title after the pause is $(xdotool getwindowname "$window")"
+  "$tool" resumed "$work/sound.raw" "$work/frames/music.wav" || fail "the music did not go on where it stopped"
+  tap_key "$DISPLAY" "$window" Pause
+  sleep 0.5
+  escape_to_the_end "$window" 10
+}
+
+# --look crt on the GPU renderer at 1600x1200: two scan lines a row down the title's flat areas; F9
+# gives the sharp picture, and F9 again the CRT look as before. On RENDER: one line, and the sharp
+# picture.
+check_crt_look() {
+  start_display 2048x1536
+  TARVELOX_PRESENTER=gpu start_intro_window '0' --look crt --window 1600x1200
+  sleep 2.5
+  shot crt.ppm
+  "$tool" crt "$work/crt.ppm" "$data" || fail "no scan lines"
+  ! "$tool" screen "$work/crt.ppm" "$data" >/dev/null 2>&1 || fail "the CRT look shows the plain picture"
+  # The GPU renderer on the software GL of a busy machine may take a while to draw the next frame:
+  # each look is looked for over a few seconds rather than once after a fixed pause.
+  tap_key "$DISPLAY" "$window" F9
+  shown_before $((SECONDS + 5)) "$work/plain.ppm" "$tool" screen "$work/plain.ppm" "$data" ||
+    fail "F9 did not give the sharp picture"
+  tap_key "$DISPLAY" "$window" F9
+  shown_before $((SECONDS + 5)) "$work/again.ppm" cmp -s "$work/crt.ppm" "$work/again.ppm" ||
+    fail "F9 twice did not give the CRT look back"
+  escape_to_the_end "$window" 10
+  [ ! -s "$work/err" ] || fail "something on stderr: $(cat "$work/err")"
+  TARVELOX_PRESENTER=xrender start_intro_window '0' --look crt
+  sleep 2.5
+  title_shown shot.ppm "RENDER with --look crt does not show the sharp picture"
+  [ "$(cat "$work/err")" = "tarvelox: the CRT look needs the GPU renderer; xrender shows the sharp picture" ] ||
+    fail "not the one line: $(cat "$work/err")"
+  escape_to_the_end "$window" 10
+}
+
+run_cases "$case_name"
