@@ -1,9 +1,11 @@
 // The picture saved: 320x200, 256 indexed colours, the DAC's 6-bit values widened as shown, the
-// same picture as the real program's F12 writes. The browser's own PNG encoders (a canvas's toBlob,
-// an OffscreenCanvas's convertToBlob) write true colour only, so the file's chunks are written here,
-// their data deflated by the browser (CompressionStream).
+// same picture as the real program's F12 writes. The browser's own PNG encoder (a canvas's toBlob)
+// writes true colour only, so the file's chunks are written here, their data deflated by the
+// browser (CompressionStream). A browser without CompressionStream saves what its encoder makes of
+// the frame on #screen: the same pixels, in true colour.
 import { intro, status } from "./state.js";
 
+const screen_canvas = document.getElementById("screen");
 export const save_button = document.getElementById("save");
 
 const crc_table = new Uint32Array(256).map((_, n) => {
@@ -40,9 +42,14 @@ async function indexed_png(indexes, dac) {
 
 async function save_picture() {
   if (intro === null || status.screen !== "graphics") return;
-  const at = intro._web_shown_picture();
-  const shown = intro.HEAPU8.slice(at, at + 64000 + 768);
-  const blob = await indexed_png(shown.subarray(0, 64000), shown.subarray(64000));
+  let blob;
+  if (typeof CompressionStream === "function") {
+    const at = intro._web_shown_picture();
+    const shown = intro.HEAPU8.slice(at, at + 64000 + 768);
+    blob = await indexed_png(shown.subarray(0, 64000), shown.subarray(64000));
+  } else {
+    blob = await new Promise((resolve) => screen_canvas.toBlob(resolve, "image/png"));
+  }
   const now = new Date();
   const two = (n) => String(n).padStart(2, "0");
   const link = document.createElement("a");
