@@ -26,7 +26,8 @@ function show_progress() {
   }
   progress_bar.max = Math.max(total, 1);
   progress_bar.value = done;
-  // Plain digits: the first use of the locale formatter costs some 30 ms at the page's start.
+  // Plain digits: the locale's formatter is slow to set up, and its first use would fall in the
+  // page's start.
   const kib = (n) => String(Math.round(n / 1024));
   loading_what.textContent = `Loading ${program_file_name} and ${data_file_name}: ${kib(done)} of ${kib(total)} KiB`;
   if (failures.size > 0) {

@@ -14,7 +14,7 @@ const controls = document.getElementById("controls");
 const context2d = canvas.getContext("2d", { alpha: false });
 // Where the browser can, #view's drawing is handed to an OffscreenCanvas drawn here: its pictures go
 // to the compositor as they are, without the page's own frame (style, paint, commit) for each one,
-// a fifth of what a changed picture costs Chromium without a GPU.
+// much of what a changed picture costs a browser that composites without a GPU.
 const view_pixels = typeof view.transferControlToOffscreen === "function" && typeof OffscreenCanvasRenderingContext2D === "function"
   ? view.transferControlToOffscreen() : view;
 const view2d = view_pixels.getContext("2d", { alpha: false });
