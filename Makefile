@@ -115,8 +115,6 @@ node_modules/.package-lock.json: package.json package-lock.json | deps-test
 test-web: deps-test web node_modules/.package-lock.json
 	@node tests/web/keys_test.mjs
 	@node tests/web/address_test.mjs
-	@node tests/web/short_names_test.mjs
-	@node tests/web/join_modules_test.mjs
 	@node tests/web/browser_test.mjs $(BUILD_WEB)/site
 	@node tests/web/visitor_test.mjs $(BUILD_WEB)/site
 

@@ -377,11 +377,10 @@ describe("pause and the picture saved", () => {
     await page.close();
   });
 
-  test("Save picture downloads the frame as a 320x200 PNG of 256 indexed colours, the title's own", async () => {
-    const page = await browser.newPage({ acceptDownloads: true });
+  // The file that Save picture downloads once the title shows, by its PNG chunks.
+  async function saved_picture(page) {
     await page.goto(address + "?sound=none");
-    const title = title_screen;
-    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title_screen), 8), "the title never showed");
     const download = page.waitForEvent("download");
     await page.getByRole("button", { name: "Save picture" }).click();
     const saved = await download;
@@ -395,6 +394,12 @@ describe("pause and the picture saved", () => {
       chunks[type] = [...(chunks[type] ?? []), png.subarray(at + 8, at + 8 + length)];
       at += 12 + length;
     }
+    return { png, chunks };
+  }
+
+  test("Save picture downloads the frame as a 320x200 PNG of 256 indexed colours, the title's own", async () => {
+    const page = await browser.newPage({ acceptDownloads: true });
+    const { chunks } = await saved_picture(page);
     const header = new DataView(chunks.IHDR[0].buffer, chunks.IHDR[0].byteOffset);
     assert.deepEqual([header.getUint32(0), header.getUint32(4), chunks.IHDR[0][8], chunks.IHDR[0][9]], [W, H, 8, 3]);
     const palette = chunks.PLTE[0];
@@ -406,6 +411,26 @@ describe("pause and the picture saved", () => {
       assert.equal(rows[(W + 1) * y], 0);
       assert.ok(same(rows.subarray((W + 1) * y + 1, (W + 1) * y + (W + 1)), title_picture.subarray(W * y, W * y + W)), `row ${y}`);
     }
+    await page.close();
+  });
+
+  test("without CompressionStream, the browser's encoder saves the frame's pixels, in true colour", async () => {
+    const page = await browser.newPage({ acceptDownloads: true });
+    await page.addInitScript(() => { delete globalThis.CompressionStream; });
+    const { png, chunks } = await saved_picture(page);
+    const header = new DataView(chunks.IHDR[0].buffer, chunks.IHDR[0].byteOffset);
+    assert.deepEqual([header.getUint32(0), header.getUint32(4)], [W, H]);
+    assert.notEqual(chunks.IHDR[0][9], 3, "an indexed picture without CompressionStream");
+    const decoded = await page.evaluate(async (encoded) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${encoded}`)).blob());
+      const copy = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      copy.drawImage(bitmap, 0, 0);
+      const pixels = copy.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let text = "";
+      for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+      return btoa(text);
+    }, Buffer.from(png).toString("base64"));
+    assert.ok(same(new Uint8Array(Buffer.from(decoded, "base64")), title_screen), "the saved pixels are not the title's");
     await page.close();
   });
 });

@@ -3,24 +3,23 @@
 // read it: index.html and sw.js from their templates, with the build's name, the list of the site's
 // files (which the service worker keeps) and the sizes of the two files the progress bar counts.
 // Any change to any file of the site gives a new name, so a new build replaces the offline copy.
-// Two scripts are served joined with the modules they import (join_modules.mjs), each fetched as one
-// file where the browser would fetch one module after another: the AudioWorklet's script with the
-// player's and the music's glue (from the glue's folder), and the page's first script (start.js,
-// with the address's answers), which index.html holds itself as a classic script, so that it runs
-// as the page is read, before any file has come in.
-// The page's own scripts, styles, shaders and manifest are served compacted: without their comments,
-// which are for their readers here, and without the spaces that only lay the text out. The modules
-// among the scripts (all but the service worker), the program's and the music's glue with them, are
-// served with short names for their own variables (short_names.mjs).
-// Without the glue's folder, the site's worklet script stays as it is (a built site named anew).
+// The page's scripts are ES modules, which esbuild (Debian's, ESBUILD or on the PATH) bundles and
+// minifies, so that the browser fetches one file where it would fetch one module after another:
+// page.js with the modules of page/ and keys.js (the intro's runtime, tarvelox.js, beside it,
+// minified alone); the AudioWorklet's script with the player's and the music's glue (from the
+// glue's folder); and the page's first script (start.js, with the address's answers), which
+// index.html holds itself as a classic script, so that it runs as the page is read, before any
+// file has come in. The page's styles, shaders and manifest are served compacted: without their
+// comments, which are for their readers here, and without the spaces that only lay the text out.
+// Without the glue's folder, the site's own scripts stay as they are (a built site named anew).
 //   node stamp_site.mjs <template dir> <site dir> [<music glue dir>]
+import { spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { readFileSync } from "node:fs";
+import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
 import { readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
-
-import { as_classic_script, join_modules } from "./join_modules.mjs";
-import { debian_acorn, shorten_names } from "./short_names.mjs";
+import { Script } from "node:vm";
 
 const [templates, site, glue] = process.argv.slice(2);
 if (templates === undefined || site === undefined) {
@@ -29,57 +28,24 @@ if (templates === undefined || site === undefined) {
 }
 const stamped = ["index.html", "sw.js"];
 
-const acorn = debian_acorn();
-
-const parse = (text) => acorn.parse(text, { ecmaVersion: "latest", sourceType: "module" });
-const tree = (text) => JSON.stringify(parse(text), (key, value) => (key === "start" || key === "end" ? undefined : value));
-// The program without its variables' names: what renaming them must keep. (A shorthand property,
-// `{ x }`, comes out written in full, `{ x: a }`, which the parser gives its fields in another order.)
-const shape = (text) => JSON.stringify(parse(text), (key, value) => {
-  if (key === "start" || key === "end" || key === "shorthand" || (key === "name" && typeof value === "string")) return undefined;
-  if (value === null || typeof value !== "object" || Array.isArray(value)) return value;
-  return Object.fromEntries(Object.keys(value).sort().map((k) => [k, value[k]]));
-});
-
-// A script token by token, each as written, with nothing between two but what keeps them apart:
-// a line break where the source has one (so that no statement runs into the next), a space where
-// the two would read as one token. The result must parse to the same program, or the build fails.
-function compact_script(name, text) {
-  const word = /[\w$\\\u0080-\uffff]/;
-  let out = "";
-  let end = 0;
-  for (const token of acorn.tokenizer(text, { ecmaVersion: "latest", sourceType: "module" })) {
-    const gap = text.slice(end, token.start);
-    if (/[\n\r\u2028\u2029]/.test(gap)) out += "\n";
-    else if (gap !== "" && out !== "") {
-      const a = out.at(-1), b = text[token.start];
-      if ((word.test(a) && word.test(b)) || (a === b && "+-/".includes(a)) || (a === "/" && b === "*") ||
-          (/[0-9]/.test(a) && b === ".")) out += " ";
-    }
-    out += text.slice(token.start, token.end);
-    end = token.end;
-  }
-  if (/[\n\r]/.test(text.slice(end))) out += "\n";
-  if (tree(out) !== tree(text)) throw new Error(`${name}: compacted, it is another program`);
-  return out.trimStart();
+// esbuild's output for `args` (the input on its standard input where `input` is given). Its warnings
+// fail the build as its errors do. The syntax is held to what the page's scripts are written in, so
+// that the minifier brings in nothing newer.
+function esbuild(args, input) {
+  const run = spawnSync(process.env.ESBUILD ?? "esbuild", ["--minify", "--target=es2022", "--log-level=warning", ...args],
+    { input, encoding: "utf8", maxBuffer: 1 << 26 });
+  if (run.error !== undefined) throw new Error(`esbuild: ${run.error.message}`);
+  if (run.status !== 0 || run.stderr !== "") throw new Error(`esbuild ${args.join(" ")}:\n${run.stderr}`);
+  return run.stdout;
 }
+// `entry` and the modules it imports as one module, but for those named in `outside`.
+const bundle = (entry, outside = []) => esbuild([entry, "--bundle", "--format=esm", ...outside.map((name) => `--external:./${name}`)]);
 
 // A style sheet: no comments, and no spaces around its punctuation or at the starts of lines.
 const compact_style = (css) => css.replace(/\/\*[^]*?\*\//g, "").replace(/\s+/g, " ")
   .replace(/ ?([{};,>]) ?/g, "$1").replace(/: /g, ":").replace(/;}/g, "}").trim();
 
-// A module with short names for its own variables, checked to be the same program but for them.
-function shorten_module(name, text) {
-  const out = shorten_names(acorn, text);
-  if (shape(out) !== shape(text)) throw new Error(`${name}: with short names, it is another program`);
-  return out;
-}
-
-// Scripts that the page loads as classic ones: their top level is the global scope.
-const classic_scripts = ["sw.js"];
-
 function compact(name, text) {
-  if (name.endsWith(".js")) return compact_script(name, classic_scripts.includes(name) ? text : shorten_module(name, text));
   if (name.endsWith(".html")) {
     return text.replace(/<!--[^]*?-->\n?/g, "")
       .replace(/<style>([^]*?)<\/style>/, (whole, css) => `<style>${compact_style(css)}</style>`)
@@ -91,26 +57,36 @@ function compact(name, text) {
   return text;
 }
 
-// The page's own files and the glue of the program.
-const joined = ["sound_worklet.js"];
 for (const entry of await readdir(site)) {
-  if (/\.(js|frag|vert|webmanifest)$/.test(entry) && !stamped.includes(entry) && !joined.includes(entry)) {
+  if (/\.(frag|vert|webmanifest)$/.test(entry)) {
     const file = join(site, entry);
     await writeFile(file, compact(entry, await readFile(file, "utf8")));
   }
 }
 
-// The joined scripts, from the templates (the music's glue from its own folder).
-const source = (name) => readFileSync(join(name === "music.js" ? glue : templates, name), "utf8");
+// The worklet's script and the page, bundled from the templates: the worklet's with the music's
+// glue, which esbuild finds beside the player's script in a folder of their own.
 if (glue !== undefined) {
-  await writeFile(join(site, "sound_worklet.js"), compact("sound_worklet.js", join_modules(acorn, "sound_worklet.js", source)));
+  const worklet = mkdtempSync(join(tmpdir(), "tarvelox-worklet-"));
+  try {
+    for (const name of ["sound_worklet.js", "music_player.js"]) copyFileSync(join(templates, name), join(worklet, name));
+    copyFileSync(join(glue, "music.js"), join(worklet, "music.js"));
+    await writeFile(join(site, "sound_worklet.js"), bundle(join(worklet, "sound_worklet.js")));
+  } finally {
+    rmSync(worklet, { recursive: true, force: true });
+  }
+  await writeFile(join(site, "page.js"), bundle(join(templates, "page.js"), ["tarvelox.js", "sound_worklet.js"]));
+  const runtime = join(site, "tarvelox.js");
+  await writeFile(runtime, esbuild(["--format=esm", "--loader=js"], await readFile(runtime, "utf8")));
 }
-const first_script = compact_script("start.js",
-  as_classic_script(acorn, shorten_module("start.js", join_modules(acorn, "start.js", source)), "tarvelox_start"));
+// The first script: a module of no imports but the worklet's script, which it may load, run as a
+// classic script (strict, in a function of its own, so that its names stay out of the page's).
+const first_script = `(()=>{"use strict";${bundle(join(templates, "start.js"), ["sound_worklet.js"]).trim()}})();`;
+new Script(first_script, { filename: "start.js" });
 if (/<\/script/i.test(first_script)) throw new Error("start.js: its text would end the page's <script>");
-// The modules joined into these are not served by themselves (a build folder may hold them from
+// The modules bundled into these are not served by themselves (a build folder may hold them from
 // before).
-for (const name of ["start.js", "address.js", "music_player.js", "music.js"]) await rm(join(site, name), { force: true });
+for (const name of ["start.js", "address.js", "music_player.js", "music.js", "keys.js"]) await rm(join(site, name), { force: true });
 
 const names = (await readdir(site, { withFileTypes: true }))
   .filter((entry) => entry.isFile()).map((entry) => entry.name).sort();
@@ -135,6 +111,7 @@ await writeFile(join(site, "index.html"), fill(page, {
   BUILD: build,
   SIZES: ["tarvelox.wasm", "tarvelox.dat"].map((name) => `${name}=${sizes.get(name) ?? 0}`).join(" "),
 }));
+// The service worker, a classic script: its names are the global scope's, and stay.
 const worker = fill(await readFile(join(templates, "sw.js"), "utf8"), { BUILD: build, FILES: JSON.stringify(files) });
-await writeFile(join(site, "sw.js"), compact("sw.js", worker));
+await writeFile(join(site, "sw.js"), esbuild(["--loader=js"], worker));
 console.log(`site build ${build}`);

@@ -3,7 +3,7 @@
 // 44100 Hz). The page sends the compiled player once, then the module's bytes, then start, stop and
 // release; nothing crosses threads while the music plays. While it is stopped it plays silence. While
 // the run is paused it plays silence too and keeps its place, so the music goes on from the sample it
-// stopped at. The site serves this script joined with the player's and the music's glue, which it
+// stopped at. The site serves this script bundled with the player's and the music's glue, which it
 // offers to the page's main thread too, where it is loaded as a module of its own.
 import { instantiate_player, load_module, warm_up } from "./music_player.js";
 

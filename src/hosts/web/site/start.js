@@ -2,20 +2,18 @@
 // in: the fetches of the program, the data file and the music's player, each compiled as it streams
 // in, and the sound output with the player in its AudioWorklet where the address answers the set-up
 // with sound at a rate (without sound, the player's code for the main thread). The build puts this
-// module, joined with address.js, in index.html as a classic script, whose exports page.js finds in
-// globalThis.tarvelox_start and takes over. Nothing here touches the page's elements, which are not
-// there yet, but for its root.
+// module, bundled with address.js, in index.html as a classic script, which leaves what it began in
+// globalThis.tarvelox_start for page.js to take over. Nothing here touches the page's elements,
+// which are not there yet, but for its root.
 import { address_answers } from "./address.js";
-
-export { address_answers };
 
 // The page stays black as it starts, where the picture or the set-up soon follows (page.js); a start
 // that takes longer than this shows the loading screen, whether the page's scripts have come or not.
 const starting_ms = 300;
 setTimeout(() => document.documentElement.classList.remove("starting"), Math.max(0, starting_ms - performance.now()));
 
-export const program_file_name = "tarvelox.wasm";
-export const data_file_name = "tarvelox.dat";
+const program_file_name = "tarvelox.wasm";
+const data_file_name = "tarvelox.dat";
 
 // What the page makes of each file the progress bar counts: the program compiled as it streams in,
 // the data file's bytes.
@@ -39,15 +37,15 @@ async function begin_load(name, again) {
 }
 
 // The first try at each of them, begun now; a failure is the page's to name and try again.
-export const first_loads = new Map([...takes.keys()].map((name) => [name, begin_load(name, false)]));
+const first_loads = new Map([...takes.keys()].map((name) => [name, begin_load(name, false)]));
 for (const started of first_loads.values()) started.catch(() => {});
 
 // Another try at `name`, past the browser's cache.
-export const load_again = (name) => begin_load(name, true);
+const load_again = (name) => begin_load(name, true);
 
 // The music's player, compiled once as it streams in (from a server that does not name it
 // application/wasm, once it has come in): the worklet and the main thread instantiate it.
-export const music_compile = (async () => {
+const music_compile = (async () => {
   try {
     return await WebAssembly.compileStreaming(fetch("music.wasm"));
   } catch {
@@ -57,7 +55,7 @@ export const music_compile = (async () => {
 music_compile.catch(() => {});
 
 // A message to the worklet and its answer.
-export function worklet_call(node, message) {
+function worklet_call(node, message) {
   return new Promise((resolve) => {
     node.port.onmessage = (event) => resolve(event.data);
     node.port.postMessage(message);
@@ -66,7 +64,7 @@ export function worklet_call(node, message) {
 
 // The sound output at `rate`: the audio context and its worklet, with the music's player in it.
 // Throws why not.
-export async function make_audio(rate) {
+async function make_audio(rate) {
   if (typeof AudioWorkletNode === "undefined") {
     throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
   }
@@ -92,7 +90,7 @@ export async function make_audio(rate) {
 // of milliseconds, which would otherwise come before the first frame. The set-up takes it when it
 // opens the sound at that rate: { rate, made }, or null.
 const answer = address_answers(location.search);
-export const early_audio = (() => {
+const early_audio = (() => {
   if (answer === null || answer.sound !== true || !(answer.rate > 0)) return null;
   const made = make_audio(answer.rate);
   made.catch(() => {});
@@ -101,5 +99,10 @@ export const early_audio = (() => {
 
 // Without sound the page's own player judges the module, with the code of the worklet's script:
 // fetched now where the address says so, else once it is needed.
-export const player_code = answer?.sound === false ? import("./sound_worklet.js") : null;
+const player_code = answer?.sound === false ? import("./sound_worklet.js") : null;
 player_code?.catch(() => {});
+
+globalThis.tarvelox_start = {
+  address_answers, data_file_name, early_audio, first_loads, load_again, make_audio, music_compile, player_code,
+  program_file_name, worklet_call,
+};

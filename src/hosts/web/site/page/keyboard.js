@@ -1,0 +1,61 @@
+// The keys: the intro's own as the PC's keyboard port shows them (keys.js), the page's (Alt+Enter,
+// Pause, F9), the set-up's typing, and the browser's shortcuts left to the browser.
+import { browser_shortcut, controller_byte, held_keys, host_keys } from "../keys.js";
+import { toggle_full_screen } from "./full_screen.js";
+import { wake_intro } from "./intro_wait.js";
+import { set_paused } from "./pause.js";
+import { set_look } from "./picture.js";
+import { unlock_audio } from "./sound.js";
+import { intro, status } from "./state.js";
+import { text_key_down } from "./text_screen.js";
+
+const page_keys = new host_keys();
+export const intro_keys = new held_keys();
+
+// A key's edge to the intro, `byte` as its port shows it.
+export function send_key(code, byte, down) {
+  intro_keys.seen(code, down);
+  intro._web_key_byte(byte);
+  wake_intro();
+}
+
+function key_event(event, down) {
+  const command = host_keys.command(event.code);
+  if (command !== null && status.screen === "graphics") {
+    event.preventDefault();
+    if (down && !event.repeat) {
+      if (command === "pause") set_paused(!status.paused);
+      if (command === "look") set_look(status.look === "crt" ? "plain" : "crt");
+    }
+    return;
+  }
+  if (page_keys.take(event.code, down, event.altKey)) {
+    event.preventDefault();
+    if (down && !event.repeat) toggle_full_screen();
+    return;
+  }
+  if (down) unlock_audio();
+  if (status.screen === "text") {
+    if (down) text_key_down(event);
+    return;
+  }
+  if (intro === null) return;
+  if (down && browser_shortcut(event.code, event.ctrlKey, event.metaKey, event.shiftKey)) return;
+  const byte = controller_byte(event.code, down);
+  if (byte === null) return;
+  // ESC while paused goes on, and the intro ends as it always does.
+  if (event.code === "Escape" && down && status.paused) set_paused(false);
+  // The intro's keys are its own: no scrolling on SPACE, no focus moves on TAB.
+  if (!/^F\d+$/.test(event.code)) event.preventDefault();
+  if (down && event.repeat) return;
+  send_key(event.code, byte, down);
+}
+window.addEventListener("keydown", (event) => key_event(event, true));
+window.addEventListener("keyup", (event) => key_event(event, false));
+
+// A key held as the page loses the keyboard is let go then: its release would never come.
+export function release_held_keys() {
+  for (const code of intro_keys.release_all()) intro._web_key_byte(controller_byte(code, false));
+  wake_intro();
+}
+window.addEventListener("blur", release_held_keys);

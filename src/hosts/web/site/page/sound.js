@@ -1,0 +1,88 @@
+// The sound output: the audio context and its worklet with the music's player, made ahead where the
+// address answers the set-up (start.js), else when the set-up opens it; without it, a player on
+// this thread that only judges the module's bytes.
+import {
+  early_audio as audio_made_early, make_audio, music_compile, player_code as early_player_code, worklet_call,
+} from "./first_steps.js";
+import { embedded, status } from "./state.js";
+
+const sound_hint = document.getElementById("sound-hint");
+
+export let audio_context = null;
+export let audio_node = null;
+
+export function unlock_audio() {
+  if (audio_context !== null && audio_context.state === "suspended") audio_context.resume();
+}
+
+// Until the first click or tap of an embedded page, the browser holds the sound back: said on the
+// picture, and that click only lets the sound out.
+export const sound_held = () => !sound_hint.hidden;
+
+function show_sound_hint() {
+  sound_hint.hidden = !(embedded && audio_context !== null && audio_context.state === "suspended");
+}
+
+// The sound output made ahead of the set-up, while the intro loads (start.js): { rate, made }, or
+// null once the set-up has taken it (or when there is none).
+let early_audio = audio_made_early;
+
+// Empty when the sound is on; else why not, which the set-up prints (and the console keeps, as the
+// text screen gives way to the canvas at once).
+export async function open_audio(rate) {
+  const early = early_audio;
+  early_audio = null;
+  try {
+    if (early !== null && early.rate !== rate) early.made.then((made) => made.context.close(), () => {});
+    ({ context: audio_context, node: audio_node } = await (early !== null && early.rate === rate ? early.made : make_audio(rate)));
+    audio_context.onstatechange = show_sound_hint;
+    status.audio_node = audio_node;
+    // Without a key or click yet (the address answered the set-up), the browser holds the sound
+    // back until the first one.
+    unlock_audio();
+    show_sound_hint();
+    return "";
+  } catch (error) {
+    close_audio();
+    console.warn(`no sound: ${error.message || error}`);
+    return String(error.message || error);
+  }
+}
+
+// The player's code here, from the worklet's script, once there is no sound output.
+let player_code = early_player_code;
+const player_functions = () => (player_code ??= import("./sound_worklet.js"));
+
+// The player that judges the module's bytes without sound output, set up (warm_up) once it is made.
+let judge = null;
+export function make_judge() {
+  judge = (async () => {
+    const { instantiate_player, warm_up } = await player_functions();
+    const player = await instantiate_player(await music_compile);
+    warm_up(player);
+    return player;
+  })();
+  return judge;
+}
+
+// The module's bytes to the worklet's player; without sound output, to a player here that only
+// judges them. True when they hold a module; else libopenmpt's word on them goes to the console.
+export async function load_music(bytes) {
+  let answer;
+  try {
+    answer = audio_node !== null ? await worklet_call(audio_node, { load: bytes })
+                                 : (await player_functions()).load_module(await (judge ?? make_judge()), bytes);
+  } catch (error) {
+    answer = { loaded: false, log: `the music's player cannot start: ${error.message || error}` };
+  }
+  if (!answer.loaded) console.warn(`music: ${answer.log.trim()}`);
+  return answer.loaded;
+}
+
+export function close_audio() {
+  if (audio_context !== null) audio_context.close();
+  audio_context = null;
+  audio_node = null;
+  status.audio_node = null;
+  show_sound_hint();
+}
