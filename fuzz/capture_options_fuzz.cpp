@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "options.h"
+#include "capture/options.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 
 #include "hardware/hardware.h"
 #include "layout.h"
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "support/console_texts.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
@@ -85,7 +85,7 @@ run_script read_script(const std::uint8_t* data, std::size_t size) {
     return s;
 }
 
-[[noreturn]] void finding(const char* what, const hw::sim::sim_host& host) {
+[[noreturn]] void finding(const char* what, const hosts::sim::sim_host& host) {
     std::fprintf(stderr, "fuzz_data_file: %s (frame %llu, console \"%s\")\n", what,
                  static_cast<unsigned long long>(host.frame()), host.console.c_str());
     std::abort();
@@ -123,7 +123,7 @@ bool player_accepts(std::span<const std::uint8_t> bytes) {
     const module_key key{fnv, std::hash<std::string_view>{}(std::string_view(
                                   reinterpret_cast<const char*>(bytes.data()), bytes.size()))};
     if (const auto known = seen.find(key); known != seen.end()) return known->second;
-    const bool accepted = hw::module_player{}.load(bytes);
+    const bool accepted = hosts::module_player{}.load(bytes);
     if (seen.size() >= 1u << 20) seen.clear();
     seen.emplace(key, accepted);
     return accepted;
@@ -133,7 +133,7 @@ bool player_accepts(std::span<const std::uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const run_script script = read_script(data, size);
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     host.music_device.accepts = player_accepts;
     host.record_dac_writes = false;
     host.disk["tarvelox.dat"].assign(data, data + script.data_bytes);
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     try {
         status = run::run_intro(host);
-    } catch (const hw::sim::frame_limit_reached&) {
+    } catch (const hosts::sim::frame_limit_reached&) {
         finding("the run did not end after ESC", host);
     }
     if (status != 36) finding("exit status other than 36", host);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ constexpr std::size_t render_frames = 2048;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static hw::module_player player;
+    static hosts::module_player player;
     const std::size_t taken = size < layout::module_region_bytes ? size : layout::module_region_bytes;
     if (!player.load(std::span<const std::uint8_t>(data, taken))) return 0;
     // libopenmpt keeps the separation in 128ths: the percentage reads back rounded down.
     const auto s = player.settings();
-    const auto separation = hw::module_player::stereo_separation_percent;
-    if (s.interpolation_filter_length != hw::module_player::interpolation_filter_length || s.amiga_emulation || s.song_measured_at_load ||
+    const auto separation = hosts::module_player::stereo_separation_percent;
+    if (s.interpolation_filter_length != hosts::module_player::interpolation_filter_length || s.amiga_emulation || s.song_measured_at_load ||
         s.stereo_separation_percent < separation - 1 || s.stereo_separation_percent > separation) {
         std::fprintf(stderr, "fuzz_module_load: the module plays with other replay settings than the player's\n");
         std::abort();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "setup_dialogue.h"
+#include "sdl/options.h"
+#include "common/setup_dialogue.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const char*> arguments;
     for (const std::string& w : words) arguments.push_back(w.c_str());
 
-    const auto parsed = hw::sdl::parse_options(arguments);
+    const auto parsed = hosts::sdl::parse_options(arguments);
     if (!parsed.error.empty()) {
         if (parsed.error.find_first_of("\n\r") != std::string::npos) finding("a refusal of more than one line", parsed.error);
         return 0;
@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& o = parsed.chosen;
     if (o.window) {
         const auto [w, h] = *o.window;
-        if (w < hw::sdl::smallest_window.width || h < hw::sdl::smallest_window.height ||
-            w > hw::sdl::largest_window_side || h > hw::sdl::largest_window_side)
+        if (w < hosts::sdl::smallest_window.width || h < hosts::sdl::smallest_window.height ||
+            w > hosts::sdl::largest_window_side || h > hosts::sdl::largest_window_side)
             finding("an accepted window outside the limits", parsed.error);
     }
     if (o.sound && o.sound->empty()) finding("an accepted empty device name", parsed.error);
-    if (o.rate && std::find(hw::replay_rates.begin(), hw::replay_rates.end(), *o.rate) == hw::replay_rates.end())
+    if (o.rate && std::find(hosts::replay_rates.begin(), hosts::replay_rates.end(), *o.rate) == hosts::replay_rates.end())
         finding("an accepted rate not on offer", parsed.error);
     return 0;
 }

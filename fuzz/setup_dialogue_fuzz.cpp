@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console.h"
-#include "setup_dialogue.h"
+#include "common/setup_dialogue.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ private:
 
 // What a plain key stream chooses: the first key that is a device's (or '0'), then the first
 // after it that is a rate's; defaults at the end of input.
-hw::setup_choice plain_choice(std::string_view keys, std::size_t listed) {
-    hw::setup_choice c;
+hosts::setup_choice plain_choice(std::string_view keys, std::size_t listed) {
+    hosts::setup_choice c;
     std::size_t i = 0;
     for (; i < keys.size(); ++i)
         if (keys[i] >= '0' && keys[i] <= '9' && static_cast<std::size_t>(keys[i] - '0') <= listed) break;
@@ -51,8 +51,8 @@ hw::setup_choice plain_choice(std::string_view keys, std::size_t listed) {
     if (keys[i] == '0') return c;
     c.device = static_cast<std::size_t>(keys[i] - '1');
     for (++i; i < keys.size(); ++i) {
-        if (keys[i] >= '1' && static_cast<std::size_t>(keys[i] - '0') <= hw::replay_rates.size()) {
-            c.replay_rate = hw::replay_rates[static_cast<std::size_t>(keys[i] - '1')];
+        if (keys[i] >= '1' && static_cast<std::size_t>(keys[i] - '0') <= hosts::replay_rates.size()) {
+            c.replay_rate = hosts::replay_rates[static_cast<std::size_t>(keys[i] - '1')];
             break;
         }
     }
@@ -67,23 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> devices;
     for (std::size_t i = 0; i < offered; ++i) devices.push_back("Output " + std::to_string(i + 1));
     const std::string_view keys(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::size_t listed = std::min(offered, hw::max_listed_devices);
+    const std::size_t listed = std::min(offered, hosts::max_listed_devices);
 
     bytes_console con(keys);
-    const hw::setup_choice choice = hw::run_setup_dialogue(con, devices, (data[0] & 0x80) ? "A note" : "");
+    const hosts::setup_choice choice = hosts::run_setup_dialogue(con, devices, (data[0] & 0x80) ? "A note" : "");
     if (choice.device && *choice.device >= listed) finding("a device the dialogue did not list", con.shown);
-    if (std::find(hw::replay_rates.begin(), hw::replay_rates.end(), choice.replay_rate) == hw::replay_rates.end())
+    if (std::find(hosts::replay_rates.begin(), hosts::replay_rates.end(), choice.replay_rate) == hosts::replay_rates.end())
         finding("a rate not on offer", con.shown);
     if (con.shown.empty() || con.shown.back() != '\n') finding("the dialogue's text does not end its line", con.shown);
     if (keys.find('\x1b') == std::string_view::npos) {
-        const hw::setup_choice expected = plain_choice(keys, listed);
+        const hosts::setup_choice expected = plain_choice(keys, listed);
         if (expected.device != choice.device || (choice.device && expected.replay_rate != choice.replay_rate))
             finding("a choice other than the first key that is one", con.shown);
     }
 
     // The same questions answered beforehand, the input's keys taken as the device's name.
     std::string refusal;
-    const auto answered = hw::answer_setup(devices, std::string(keys), std::nullopt, refusal);
+    const auto answered = hosts::answer_setup(devices, std::string(keys), std::nullopt, refusal);
     if (answered) {
         if (answered->device && *answered->device >= devices.size()) finding("an answer naming no device", refusal);
         if (answered->device && *answered->device > 0 && devices[*answered->device] != keys)

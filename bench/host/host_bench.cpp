@@ -18,7 +18,7 @@
 
 #include "hardware/hardware.h"
 #include "host.h"
-#include "real_host.h"
+#include "sdl/real_host.h"
 #include "vga.h"
 #include "vga_clock.h"
 #include "layout.h"
@@ -69,12 +69,12 @@ void write_dac(const std::vector<std::uint8_t>& palette, int level) {
     for (std::size_t i = 0; i < 240; ++i) hw::out_dac_data(static_cast<std::uint8_t>(palette[i] * level / 63));
 }
 
-void measure(hw::sdl::real_host& host, const char* what, double seconds, const std::vector<std::uint8_t>* fade,
+void measure(hosts::sdl::real_host& host, const char* what, double seconds, const std::vector<std::uint8_t>* fade,
              long server) {
     int width = 0, height = 0;
     SDL_GetWindowSize(host.screen().window(), &width, &height);
     const auto frames = static_cast<std::uint64_t>(seconds * 70.086);
-    const hw::sdl::present_timing before = host.screen().timing();
+    const hosts::sdl::present_timing before = host.screen().timing();
     const double cpu0 = cpu_seconds();
     const double server0 = server_seconds(server);
     const auto wall0 = std::chrono::steady_clock::now();
@@ -86,7 +86,7 @@ void measure(hw::sdl::real_host& host, const char* what, double seconds, const s
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = cpu_seconds() - cpu0;
     const double server_cpu = server_seconds(server) - server0;
-    const hw::sdl::present_timing& after = host.screen().timing();
+    const hosts::sdl::present_timing& after = host.screen().timing();
     const std::uint64_t shown = after.frames - before.frames;
     std::printf("%-15s %4dx%-4d %5.1f s: CPU %5.2f %% of a core", what, width, height, wall, 100.0 * cpu / wall);
     if (server > 0) std::printf(" (X server %5.2f %%)", 100.0 * server_cpu / wall);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     const char* data_path = argc > 1 ? argv[1] : "tarvelox.dat";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
     const long server = argc > 3 ? std::atol(argv[3]) : 0;
-    hw::sdl::real_host host(hw::sdl::options{}, ".");
+    hosts::sdl::real_host host(hosts::sdl::options{}, ".");
     if (!host.open_display()) {
         std::fprintf(stderr, "host_bench: cannot open the display: %s\n", SDL_GetError());
         return 1;

@@ -8,7 +8,7 @@
 
 #include "layout.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga_clock.h"
 #include "text/page_script.h"
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     if (!host.add_file_from_disk(layout::data_file_name, data)) return usage(("cannot read " + data).c_str());
 
     // A page cycle ends when page 1 has been written again: the script position comes back to where
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         run::run_intro(host);
         std::fprintf(stderr, "scenes_bench: the intro ended before %d page cycles\n", cycles);
         return 1;
-    } catch (const hw::sim::frame_limit_reached&) {
+    } catch (const hosts::sim::frame_limit_reached&) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "capture/options.h"
 #include "scene_fixture.h"
 
 namespace scenes {

@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "capture_folder.h"
-#include "capture_run.h"
+#include "capture/capture_run.h"
 #include "driver/data_file.h"
 #include "vga_clock.h"
-#include "options.h"
+#include "capture/options.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -12,14 +12,14 @@
 
 #include "layout.h"
 #include "capture_folder.h"
-#include "capture_run.h"
-#include "frame_timing.h"
+#include "capture/capture_run.h"
+#include "capture/frame_timing.h"
 #include "vga_clock.h"
-#include "options.h"
+#include "capture/options.h"
 #include "scene_fixture.h"
-#include "video_picture.h"
+#include "capture/video_picture.h"
 #include "video_reader.h"
-#include "video_writer.h"
+#include "capture/video_writer.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "layout.h"
-#include "build_error.h"
+#include "build_data/build_error.h"
 #include "built_assets.h"
-#include "fonts.h"
-#include "mod_module.h"
-#include "picture_checks.h"
+#include "build_data/fonts.h"
+#include "build_data/mod_module.h"
+#include "build_data/picture_checks.h"
 #include "glyph_cells.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The project's real assets, built once per test run and shared by the data file tests.
 #pragma once
 
-#include "data_file.h"
+#include "build_data/data_file.h"
 
 namespace data_tests {
 

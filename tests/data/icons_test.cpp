@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "built_assets.h"
-#include "icons.h"
-#include "preview_png.h"
+#include "build_data/icons.h"
+#include "build_data/preview_png.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "mod_module.h"
+#include "build_data/mod_module.h"
 
 namespace {
 

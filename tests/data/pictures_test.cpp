@@ -5,7 +5,7 @@
 
 #include "built_assets.h"
 #include "layout.h"
-#include "picture_checks.h"
+#include "build_data/picture_checks.h"
 
 namespace {
 

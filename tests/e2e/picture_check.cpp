@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "present/presenter.h"
+#include "sdl/present/presenter.h"
 #include "vga.h"
 
 namespace {
@@ -77,7 +77,7 @@ public:
         }
     }
 
-    hw::sdl::presenter& screen() { return screen_; }
+    hosts::sdl::presenter& screen() { return screen_; }
 
     // Presents, lets the window settle (mapped, exposed) and presents again, then reads it back.
     shot take() {
@@ -121,7 +121,7 @@ private:
         return out;
     }
 
-    hw::sdl::presenter screen_;
+    hosts::sdl::presenter screen_;
 };
 
 double white_share(std::uint32_t pixel) { return static_cast<double>(pixel & 0xff) / 255.0; }

@@ -11,7 +11,7 @@
 #include "display/screen.h"
 #include "keyboard.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 #include "layout.h"
 #include "run_helpers.h"
@@ -36,7 +36,7 @@ struct run_record {
 };
 
 // Runs the intro on `file` (or no file) and presses ESC at the first frame the music plays.
-run_record run_case(hw::sim::sim_host& host, const std::optional<std::vector<std::uint8_t>>& file) {
+run_record run_case(hosts::sim::sim_host& host, const std::optional<std::vector<std::uint8_t>>& file) {
     if (file) host.disk[layout::data_file_name] = *file;
     host.frame_limit = hang_limit;
     run_record r;
@@ -52,7 +52,7 @@ run_record run_case(hw::sim::sim_host& host, const std::optional<std::vector<std
     };
     try {
         r.status = run::run_intro(host);
-    } catch (const hw::sim::frame_limit_reached&) {
+    } catch (const hosts::sim::frame_limit_reached&) {
         r.hung = true;
     }
     r.dac_fingerprint = fingerprint_dac_writes(host);
@@ -77,7 +77,7 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
     for (const bad_data_case& c : bad_data_cases()) {
         if (c.kind != file_kind::regular) continue;
         SCOPED_TRACE(c.name);
-        hw::sim::sim_host host;
+        hosts::sim::sim_host host;
         const run_record r = run_case(host, c.bytes);
 
         ASSERT_FALSE(r.hung) << "still running at frame " << hang_limit;
@@ -125,11 +125,11 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
 }
 
 TEST(bad_data_files, bytes_past_the_complete_file_change_nothing_that_shows) {
-    hw::sim::sim_host complete_host;
+    hosts::sim::sim_host complete_host;
     const run_record complete = run_case(complete_host, test_support::data_file());
     for (const bad_data_case& c : bad_data_cases()) {
         if (c.name != "longer_than_complete") continue;
-        hw::sim::sim_host host;
+        hosts::sim::sim_host host;
         const run_record longer = run_case(host, c.bytes);
         EXPECT_EQ(longer.dac_fingerprint, complete.dac_fingerprint);
         EXPECT_EQ(host.console, complete_host.console);

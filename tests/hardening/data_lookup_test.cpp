@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "data_lookup.h"
-#include "data_places.h"
-#include "files.h"
+#include "common/system/data_lookup.h"
+#include "common/system/data_places.h"
+#include "common/system/files.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ protected:
         if (what == holds::folder) fs::create_directory(folder / name);
     }
 
-    hw::files::data_lookup lookup() {
-        return hw::files::data_lookup(hw::files::open_file,
+    hosts::system::data_lookup lookup() {
+        return hosts::system::data_lookup(hosts::system::open_file,
                                     "../share/tarvelox", [this] {
                                         ++executable_asked_;
                                         return (root_ / "usr/bin").string();
@@ -112,7 +112,7 @@ TEST_F(data_lookup_tree, keeps_to_the_file_it_found_first) {
 }
 
 TEST(running_executable_folder, is_the_folder_of_this_test_program) {
-    const std::string folder = hw::files::running_executable_folder();
+    const std::string folder = hosts::system::running_executable_folder();
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(fs::exists(fs::path(folder) / "tarvelox_hardening_tests"));
 }

@@ -14,7 +14,7 @@
 
 #include "bad_data_cases.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 
 namespace {
@@ -40,7 +40,7 @@ int write_cases(const fs::path& root) {
 }
 
 int print_timeline(const char* data_file, std::uint64_t frames) {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     if (!host.add_file_from_disk("tarvelox.dat", data_file)) {
         std::fprintf(stderr, "hardening_tool: cannot read %s\n", data_file);
         return 1;
@@ -60,7 +60,7 @@ int print_timeline(const char* data_file, std::uint64_t frames) {
     };
     try {
         run::run_intro(host);
-    } catch (const hw::sim::frame_limit_reached&) {
+    } catch (const hosts::sim::frame_limit_reached&) {
         return 0;
     }
     std::fprintf(stderr, "hardening_tool: the run ended before frame %llu\n", static_cast<unsigned long long>(frames));

@@ -11,7 +11,7 @@
 #include "effects/band.h"
 #include "keyboard.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 #include "layout.h"
 #include "run_helpers.h"
@@ -48,7 +48,7 @@ struct guarded_run {
 // the tails of the screen and, once allocated, of the three buffers.
 template <typename Keys>
 guarded_run run_guarded(Keys keys) {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     host.disk[layout::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     guarded_run g;
@@ -86,7 +86,7 @@ guarded_run run_guarded(Keys keys) {
     };
     try {
         g.status = run::run_intro(host);
-    } catch (const hw::sim::frame_limit_reached&) {
+    } catch (const hosts::sim::frame_limit_reached&) {
         g.spoiled = "the run did not end";
     }
     EXPECT_TRUE(screen_guarded);

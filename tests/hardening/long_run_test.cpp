@@ -10,7 +10,7 @@
 #include "effects/band.h"
 #include "keyboard.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 #include "layout.h"
 #include "run_helpers.h"
@@ -33,7 +33,7 @@ struct page_shown {
 };
 
 TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     host.disk[layout::data_file_name] = test_support::data_file();
     const std::uint64_t warm_up = 10 * frames_per_minute;
     host.frame_limit = 120 * frames_per_minute;
@@ -51,7 +51,7 @@ TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
         if (frame == warm_up) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();
     };
-    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << "the pages ended without a key";
+    EXPECT_THROW(run::run_intro(host), hosts::sim::frame_limit_reached) << "the pages ended without a key";
 
     // A page takes some 650 frames: two hours hold over 700 of them.
     ASSERT_GT(pages.size(), 700u);
@@ -67,7 +67,7 @@ TEST(long_runs, two_hours_of_pages_keep_their_order_and_the_heap_stays_flat) {
 }
 
 TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_picture_periodic) {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     host.disk[layout::data_file_name] = test_support::data_file();
     host.frame_limit = 60 * frames_per_minute;
     std::uint64_t secret_from = 0;
@@ -109,7 +109,7 @@ TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_pictu
         if (frame == secret_from + 10 * frames_per_minute) heap_after_warm_up = allocated_bytes();
         if (frame + 1 == host.frame_limit) heap_at_end = allocated_bytes();
     };
-    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << "the secret part ended without ESC";
+    EXPECT_THROW(run::run_intro(host), hosts::sim::frame_limit_reached) << "the secret part ended without ESC";
 
     ASSERT_NE(secret_from, 0u) << "SPACE did not open the secret part";
     EXPECT_FALSE(band_broken) << "a phase left 0..999 or a row fell out of step with row 0";
@@ -128,7 +128,7 @@ TEST(long_runs, an_hour_of_the_secret_part_keeps_the_band_in_phase_and_the_pictu
 
 // Every set-1 key but ESC and SPACE, going down and coming up, at seeded random frames before
 // `until`, except during [quiet_from, quiet_to) where a test's own key must be seen.
-void mash_keys(hw::sim::sim_host& host, std::uint64_t until, std::uint64_t quiet_from, std::uint64_t quiet_to) {
+void mash_keys(hosts::sim::sim_host& host, std::uint64_t until, std::uint64_t quiet_from, std::uint64_t quiet_to) {
     std::mt19937 rng(0x5eed);
     std::vector<std::uint8_t> codes;
     for (std::uint8_t make = 2; make <= 88; ++make) {
@@ -163,7 +163,7 @@ TEST(long_runs, mashed_keys_other_than_esc_and_space_never_act) {
             std::uint16_t band_rows;
         };
         auto run = [&](bool mash) {
-            hw::sim::sim_host host;
+            hosts::sim::sim_host host;
             host.disk[layout::data_file_name] = test_support::data_file();
             if (c.space_at != 0) host.press(c.space_at, scan_space, 100);
             host.press(esc_at, scan_esc, 100);

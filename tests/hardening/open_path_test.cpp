@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "files.h"
+#include "common/system/files.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
     }
 
     // The open the real program's host uses.
-    static int host_open(const fs::path& p) { return hw::files::open_file(p.c_str()); }
+    static int host_open(const fs::path& p) { return hosts::system::open_file(p.c_str()); }
 
     fs::path dir_;
 };

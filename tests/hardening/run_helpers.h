@@ -8,7 +8,7 @@
 
 #include "layout.h"
 #include "hardware/scan_codes.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga_clock.h"
 #include "support/console_texts.h"
 
@@ -22,7 +22,7 @@ using test_support::module_failure_text;
 // Virtual frames per second and per minute of the mode 0x13 refresh (70.086 Hz).
 inline constexpr std::uint64_t frames_per_minute = hw::refresh_millihertz * 60 / 1000;
 
-inline std::vector<std::string> music_names(const hw::sim::sim_host& host) {
+inline std::vector<std::string> music_names(const hosts::sim::sim_host& host) {
     std::vector<std::string> names;
     for (const auto& call : host.music_calls) names.push_back(call.name);
     return names;
@@ -34,7 +34,7 @@ inline std::uint64_t fingerprint(const std::uint8_t* data, std::size_t count, st
     return h;
 }
 
-inline std::uint64_t fingerprint_dac_writes(const hw::sim::sim_host& host) {
+inline std::uint64_t fingerprint_dac_writes(const hosts::sim::sim_host& host) {
     std::uint64_t h = 1469598103934665603ull;
     for (const auto& w : host.dac_writes) {
         const std::uint8_t head[] = {static_cast<std::uint8_t>(w.frame), static_cast<std::uint8_t>(w.frame >> 8),

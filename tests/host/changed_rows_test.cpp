@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "picture/changed_rows.h"
+#include "common/picture/changed_rows.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "common/command_line.h"
 
 namespace {
 
-namespace cl = hw::command_line;
+namespace cl = hosts::command_line;
 
 struct chosen {
     bool help = false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "sdl/options.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string read_text(const std::string& path) {
 // The options as --help lists them: the first word of each line that starts with "  --".
 std::vector<std::string> options_in_usage() {
     std::vector<std::string> names;
-    std::istringstream lines(hw::sdl::usage_text());
+    std::istringstream lines(hosts::sdl::usage_text());
     for (std::string line; std::getline(lines, line);) {
         if (!line.starts_with("  --")) continue;
         names.push_back(line.substr(2, line.find(' ', 2) - 2));
@@ -60,7 +60,7 @@ TEST(Documentation, EveryOptionIsInTheManualPageAndTheReadme) {
 }
 
 TEST(Documentation, EveryHostKeyIsInHelpTheManualPageAndTheReadmesKeys) {
-    const std::string usage = hw::sdl::usage_text();
+    const std::string usage = hosts::sdl::usage_text();
     const std::string manual = read_text(TARVELOX_SOURCE_DIR "/packaging/tarvelox.6");
     const std::string keys = section(read_text(TARVELOX_SOURCE_DIR "/README.md"), "Keys");
     ASSERT_FALSE(keys.empty());

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "frame_pacer.h"
+#include "common/frame_pacer.h"
 #include "keyboard.h"
 #include "vga_clock.h"
 
 namespace {
 
-using hw::frame_pacer;
+using hosts::frame_pacer;
 
 constexpr std::int64_t t0 = 5'000'000;  // the fake clock's reading when the picture starts
 

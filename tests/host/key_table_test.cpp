@@ -7,11 +7,11 @@
 
 #include <SDL_keyboard.h>
 
-#include "key_table.h"
+#include "sdl/key_table.h"
 
 namespace {
 
-using hw::sdl::controller_byte;
+using hosts::sdl::controller_byte;
 
 struct run {
     std::uint8_t first_make;

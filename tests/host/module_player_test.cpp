@@ -14,7 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 #include "layout.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::vector<std::uint8_t> two_pattern_module() {
     return mod;
 }
 
-std::vector<std::int16_t> render(hw::module_player& player, std::size_t frames, std::size_t chunk = 97) {
+std::vector<std::int16_t> render(hosts::module_player& player, std::size_t frames, std::size_t chunk = 97) {
     std::vector<std::int16_t> out(2 * frames);
     // Odd chunk sizes: the song's end falls inside a call, as it does in an audio callback.
     for (std::size_t done = 0; done < frames; done += chunk) {
@@ -76,7 +76,7 @@ double loudness(const std::vector<std::int16_t>& pcm, std::size_t from_frame, st
 }
 
 TEST(ModulePlayer, AtTheSongsEndPlaysAgainFromOrderZero) {
-    hw::module_player player;
+    hosts::module_player player;
     ASSERT_TRUE(player.load(two_pattern_module()));
     const auto pcm = render(player, 6 * pattern_frames);
     // The middle half of each 80 ms stretch: sound, silence, sound, silence...
@@ -93,11 +93,11 @@ TEST(ModulePlayer, AtTheSongsEndPlaysAgainFromOrderZero) {
 }
 
 TEST(ModulePlayer, RestartPlaysTheSameAsAFreshLoad) {
-    hw::module_player fresh;
+    hosts::module_player fresh;
     ASSERT_TRUE(fresh.load(two_pattern_module()));
     const auto first = render(fresh, pattern_frames * 3 / 2);
 
-    hw::module_player player;
+    hosts::module_player player;
     ASSERT_TRUE(player.load(two_pattern_module()));
     render(player, pattern_frames * 5 / 2);
     player.restart();
@@ -112,7 +112,7 @@ std::vector<std::int16_t> reference_render(bool amiga, std::int32_t filter_lengt
     std::ostringstream log;
     openmpt::module mod(bytes.data(), bytes.size(), log,
                         {{"render.resampler.emulate_amiga", amiga ? "1" : "0"}, {"dither", "0"}});
-    mod.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, hw::module_player::stereo_separation_percent);
+    mod.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, hosts::module_player::stereo_separation_percent);
     mod.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, filter_length);
     std::vector<std::int16_t> out(2 * frames);
     mod.read_interleaved_stereo(rate, frames, out.data());
@@ -126,7 +126,7 @@ int largest_difference(const std::vector<std::int16_t>& a, const std::vector<std
 }
 
 TEST(ModulePlayer, MixesWithLinearInterpolationNotAnAmigaEmulation) {
-    hw::module_player player;
+    hosts::module_player player;
     ASSERT_TRUE(player.load(two_pattern_module()));
     const auto settings = player.settings();
     EXPECT_EQ(settings.interpolation_filter_length, 2);
@@ -153,7 +153,7 @@ TEST(ModulePlayer, BytesThatHoldNoModuleFailQuietly) {
         {}, std::vector<std::uint8_t>(text.begin(), text.end()), std::vector<std::uint8_t>(layout::module_region_bytes, 0), truncated};
     for (const auto& bytes : inputs) {
         SCOPED_TRACE(bytes.size());
-        hw::module_player player;
+        hosts::module_player player;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(player.load(bytes));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -169,7 +169,7 @@ TEST(ModulePlayer, APackedModuleIsRefusedBeforeItIsUnpacked) {
                                                         0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    hw::module_player player;
+    hosts::module_player player;
     EXPECT_FALSE(player.load(claims_gigabytes));
     EXPECT_FALSE(player.loaded());
     EXPECT_NE(player.load_log().find("MO3"), std::string::npos) << player.load_log();
@@ -180,7 +180,7 @@ TEST(ModulePlayer, APackedModuleIsRefusedBeforeItIsUnpacked) {
 }
 
 TEST(ModulePlayer, WithoutAModuleRendersSilence) {
-    hw::module_player player;
+    hosts::module_player player;
     ASSERT_TRUE(player.load(two_pattern_module()));
     player.release();
     std::vector<std::int16_t> out(2 * 100, 1234);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "sdl/options.h"
 
 namespace {
 
-using hw::sdl::options;
+using hosts::sdl::options;
 
 struct option_case {
     const char* what;
@@ -30,7 +30,7 @@ class CommandLine : public testing::TestWithParam<option_case> {};
 
 TEST_P(CommandLine, ReadsOrRefuses) {
     const option_case& c = GetParam();
-    const auto parsed = hw::sdl::parse_options(c.arguments);
+    const auto parsed = hosts::sdl::parse_options(c.arguments);
     if (!c.refusal.empty()) {
         EXPECT_NE(parsed.error.find(c.refusal), std::string::npos) << "refusal: " << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "more than one line: " << parsed.error;
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The usage names every option with its values, so a refusal's usage shows what is on offer, and
 // the keys the intro and the window take.
 TEST(CommandLine, UsageListsEveryOptionAndItsValuesAndTheKeys) {
-    const std::string usage = hw::sdl::usage_text();
+    const std::string usage = hosts::sdl::usage_text();
     for (const char* part : {"usage: tarvelox", "--help", "-h", "--version", "--fullscreen", "--window WIDTHxHEIGHT",
                              "--sound DEVICE|none", "--rate 22050|44100|48000", "--scale sharp|exact|integer",
                              "--look crt|plain", "\nKeys:\n", "  SPACE ", "  ESC ", "  Alt+Enter ", "  1-9, 0 ",

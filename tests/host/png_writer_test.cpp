@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "png_writer.h"
+#include "common/png_writer.h"
 
 namespace {
 
-using hw::png::packing;
+using hosts::png::packing;
 
 // The chunk types in file order, and IHDR's bit depth.
 struct layout_of_file {
@@ -76,12 +76,12 @@ TEST(PngWriter, EachPackingReadsBackAsThePictureWithTheChunksItPromises) {
     };
     for (const row& r : rows) {
         const std::vector<std::uint8_t> rgb = gradient(r.colours);
-        const auto indexed = hw::png::index_colours(rgb);
+        const auto indexed = hosts::png::index_colours(rgb);
         ASSERT_TRUE(indexed) << r.what;
-        const hw::png::picture picture = r.indexed ? hw::png::picture{20, 3, indexed->pixels, indexed->colour_map}
-                                                   : hw::png::picture{20, 3, rgb, {}};
+        const hosts::png::picture picture = r.indexed ? hosts::png::picture{20, 3, indexed->pixels, indexed->colour_map}
+                                                   : hosts::png::picture{20, 3, rgb, {}};
         std::string error;
-        const auto file = hw::png::encode(picture, r.how, error);
+        const auto file = hosts::png::encode(picture, r.how, error);
         ASSERT_FALSE(file.empty()) << r.what << ": " << error;
         EXPECT_EQ(read_back_rgb(file, 20, 3), rgb) << r.what;
         const layout_of_file l = chunks_of(file);
@@ -90,7 +90,7 @@ TEST(PngWriter, EachPackingReadsBackAsThePictureWithTheChunksItPromises) {
 
         // The stream and the path give the same bytes as memory.
         const auto path = std::filesystem::temp_directory_path() / ("png_writer_test_" + std::to_string(getpid()) + ".png");
-        ASSERT_TRUE(hw::png::write(path.string(), picture, r.how, error)) << r.what << ": " << error;
+        ASSERT_TRUE(hosts::png::write(path.string(), picture, r.how, error)) << r.what << ": " << error;
         std::vector<std::uint8_t> written(std::filesystem::file_size(path));
         std::FILE* f = std::fopen(path.string().c_str(), "rb");
         ASSERT_NE(f, nullptr);
@@ -106,8 +106,8 @@ TEST(PngWriter, TheTightestIsNoLargerThanThePlain) {
     for (int i = 0; i < 64 * 64; ++i)
         rgb.insert(rgb.end(), {static_cast<std::uint8_t>(i % 64 * 4), static_cast<std::uint8_t>(i / 64 * 4), 0});
     std::string error;
-    const auto plain = hw::png::encode({64, 64, rgb, {}}, packing::plain, error);
-    const auto tightest = hw::png::encode({64, 64, rgb, {}}, packing::tightest, error);
+    const auto plain = hosts::png::encode({64, 64, rgb, {}}, packing::plain, error);
+    const auto tightest = hosts::png::encode({64, 64, rgb, {}}, packing::tightest, error);
     ASSERT_FALSE(plain.empty());
     EXPECT_LE(tightest.size(), plain.size());
     EXPECT_EQ(read_back_rgb(tightest, 64, 64), rgb);
@@ -115,28 +115,28 @@ TEST(PngWriter, TheTightestIsNoLargerThanThePlain) {
 
 TEST(PngWriter, ColoursAreIndexedInTheOrderTheyFirstAppearUpTo256) {
     const std::vector<std::uint8_t> rgb = {9, 9, 9, 1, 2, 3, 9, 9, 9, 0, 0, 0, 1, 2, 3};
-    const auto indexed = hw::png::index_colours(rgb);
+    const auto indexed = hosts::png::index_colours(rgb);
     ASSERT_TRUE(indexed);
     EXPECT_EQ(indexed->pixels, (std::vector<std::uint8_t>{0, 1, 0, 2, 1}));
     EXPECT_EQ(indexed->colour_map, (std::vector<std::uint8_t>{9, 9, 9, 1, 2, 3, 0, 0, 0}));
 
     std::vector<std::uint8_t> many;
     for (int i = 0; i < 257; ++i) many.insert(many.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 0});
-    EXPECT_TRUE(hw::png::index_colours(std::span(many).first(256 * 3))) << "256 colours fit";
-    EXPECT_FALSE(hw::png::index_colours(many)) << "257 do not";
+    EXPECT_TRUE(hosts::png::index_colours(std::span(many).first(256 * 3))) << "256 colours fit";
+    EXPECT_FALSE(hosts::png::index_colours(many)) << "257 do not";
 }
 
 TEST(PngWriter, AFileThatCannotBeWrittenIsRefusedWithTheReason) {
     const std::vector<std::uint8_t> rgb = gradient(3);
     std::string error;
     const std::string missing_folder = "/nonexistent-folder/picture.png";
-    EXPECT_FALSE(hw::png::write(missing_folder, {20, 3, rgb, {}}, packing::marked, error));
+    EXPECT_FALSE(hosts::png::write(missing_folder, {20, 3, rgb, {}}, packing::marked, error));
     EXPECT_EQ(error, "No such file or directory");
     for (const packing how : {packing::marked, packing::plain}) {
         std::FILE* full = std::fopen("/dev/full", "wb");
         ASSERT_NE(full, nullptr);
         error.clear();
-        EXPECT_FALSE(hw::png::write(full, {20, 3, rgb, {}}, how, error));
+        EXPECT_FALSE(hosts::png::write(full, {20, 3, rgb, {}}, how, error));
         EXPECT_FALSE(error.empty());
         std::fclose(full);
     }

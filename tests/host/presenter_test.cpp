@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "present/presenter.h"
+#include "sdl/present/presenter.h"
 #include "vga.h"
 
 namespace {
@@ -27,16 +27,16 @@ struct handed {
     bool whole;
 };
 
-class recording_back_end final : public hw::sdl::back_end {
+class recording_back_end final : public hosts::sdl::back_end {
 public:
     explicit recording_back_end(std::vector<handed>& log) : log_(log) {}
     bool open(SDL_Window*) override { return true; }
     bool resize(int& width, int& height) override {
-        width = hw::sdl::presenter::default_width;
-        height = hw::sdl::presenter::default_height;
+        width = hosts::sdl::presenter::default_width;
+        height = hosts::sdl::presenter::default_height;
         return true;
     }
-    void show(const hw::sdl::frame& f, hw::sdl::present_timing&) override {
+    void show(const hosts::sdl::frame& f, hosts::sdl::present_timing&) override {
         handed h{{}, f.colours_changed, f.whole};
         for (const auto& s : f.spans) h.spans.emplace_back(s.first, s.end);
         log_.push_back(std::move(h));
@@ -74,7 +74,7 @@ TEST(Presenter, HandsTheBackEndNewColoursOnlyWhenTheDacChanged) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     vga = {};
     std::vector<handed> log;
-    hw::sdl::presenter screen;
+    hosts::sdl::presenter screen;
     ASSERT_TRUE(screen.open_on(std::make_unique<recording_back_end>(log), "presenter test")) << SDL_GetError();
 
     const frame_case frames[] = {

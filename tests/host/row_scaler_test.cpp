@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "picture/pixel_blend.h"
-#include "picture/row_scaler.h"
-#include "picture/scaling.h"
+#include "common/picture/pixel_blend.h"
+#include "common/picture/row_scaler.h"
+#include "common/picture/scaling.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "picture/scaling.h"
+#include "common/picture/scaling.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "screenshot.h"
+#include "sdl/screenshot.h"
 #include "vga.h"
 
 namespace {
@@ -51,20 +51,20 @@ protected:
 
 TEST_F(Pictures, FolderAsUserDirsNamesItElsePicturesElseHere) {
     // Nothing configured, no ~/Pictures: the current folder.
-    EXPECT_EQ(hw::sdl::pictures_folder(), ".");
+    EXPECT_EQ(hosts::sdl::pictures_folder(), ".");
     fs::create_directories(home() / "Pictures");
-    EXPECT_EQ(hw::sdl::pictures_folder(), (home() / "Pictures").string());
+    EXPECT_EQ(hosts::sdl::pictures_folder(), (home() / "Pictures").string());
     // Configured under $HOME, with the file's comments and an earlier line that a later one overrides.
     fs::create_directories(home() / "My Shots");
     user_dirs("# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/elsewhere\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n"
               "  XDG_PICTURES_DIR=\"$HOME/My Shots\"\n");
-    EXPECT_EQ(hw::sdl::pictures_folder(), (home() / "My Shots").string());
+    EXPECT_EQ(hosts::sdl::pictures_folder(), (home() / "My Shots").string());
     // An absolute path.
     user_dirs("XDG_PICTURES_DIR=\"" + root_.string() + "\"\n");
-    EXPECT_EQ(hw::sdl::pictures_folder(), root_.string());
+    EXPECT_EQ(hosts::sdl::pictures_folder(), root_.string());
     // Configured but not there: ~/Pictures, as if nothing were configured.
     user_dirs("XDG_PICTURES_DIR=\"$HOME/gone\"\n");
-    EXPECT_EQ(hw::sdl::pictures_folder(), (home() / "Pictures").string());
+    EXPECT_EQ(hosts::sdl::pictures_folder(), (home() / "Pictures").string());
 }
 
 struct read_back {
@@ -108,7 +108,7 @@ TEST_F(Pictures, SavesTheFramesIndexesAndTheWidenedDacExactly) {
     std::mt19937 random(12);
     for (auto& p : screen) p = static_cast<std::uint8_t>(random());
     for (auto& c : dac) c = static_cast<std::uint8_t>(random() % 64);
-    const auto result = hw::sdl::save_picture(root_.string(), screen, dac, 0);
+    const auto result = hosts::sdl::save_picture(root_.string(), screen, dac, 0);
     ASSERT_TRUE(result.saved) << result.message;
     EXPECT_EQ(result.message, "picture saved as " + result.path);
     const read_back png = read_png(result.path);
@@ -130,12 +130,12 @@ TEST_F(Pictures, NamedForTheSecondAndNeverOverwritten) {
     ::tzset();
     const std::time_t when = 1766656800;  // 2025-12-25 10:00:00 UTC
     const fs::path first = root_ / "tarvelox-20251225-100000.png";
-    EXPECT_EQ(hw::sdl::save_picture(root_.string(), screen, dac, when).path, first.string());
-    EXPECT_EQ(hw::sdl::save_picture(root_.string() + "/", screen, dac, when).path,
+    EXPECT_EQ(hosts::sdl::save_picture(root_.string(), screen, dac, when).path, first.string());
+    EXPECT_EQ(hosts::sdl::save_picture(root_.string() + "/", screen, dac, when).path,
               (root_ / "tarvelox-20251225-100000-2.png").string());
     // A file of someone else's under the next name stays as it is.
     std::ofstream(root_ / "tarvelox-20251225-100000-3.png") << "mine";
-    EXPECT_EQ(hw::sdl::save_picture(root_.string(), screen, dac, when).path,
+    EXPECT_EQ(hosts::sdl::save_picture(root_.string(), screen, dac, when).path,
               (root_ / "tarvelox-20251225-100000-4.png").string());
     std::ifstream kept(root_ / "tarvelox-20251225-100000-3.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
@@ -145,7 +145,7 @@ TEST_F(Pictures, AFolderThatCannotBeWrittenGivesOneLine) {
     std::array<std::uint8_t, layout::screen_bytes> screen{};
     std::array<std::uint8_t, layout::palette_bytes> dac{};
     const std::string missing = (root_ / "not-there").string();
-    const auto result = hw::sdl::save_picture(missing, screen, dac, 0);
+    const auto result = hosts::sdl::save_picture(missing, screen, dac, 0);
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.message, "cannot save the picture in " + missing + ": No such file or directory");
     EXPECT_TRUE(fs::is_empty(root_ / "home"));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "setup_dialogue.h"
+#include "common/setup_dialogue.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class SetupDialogue : public testing::TestWithParam<dialogue_case> {};
 TEST_P(SetupDialogue, PicksTheChoiceTheKeysMake) {
     const dialogue_case& c = GetParam();
     scripted_console con(c.keys);
-    const hw::setup_choice choice = hw::run_setup_dialogue(con, c.devices);
+    const hosts::setup_choice choice = hosts::run_setup_dialogue(con, c.devices);
     EXPECT_EQ(choice.device, c.device);
     if (choice.device) {
         EXPECT_EQ(choice.replay_rate, c.rate);
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SetupDialogueText, ListsTheChoicesAndEchoesOnlyAcceptedKeys) {
     scripted_console con("x1 q2");
-    hw::run_setup_dialogue(con, {"Default output", "Card A"}, "Sound system: test");
+    hosts::run_setup_dialogue(con, {"Default output", "Card A"}, "Sound system: test");
     EXPECT_EQ(con.output,
               "\nSound set-up\nSound system: test\n\nOutput device:\n  1  Default output\n  2  Card A\n"
               "  0  No sound\nYour choice: 1\n"
@@ -82,7 +82,7 @@ TEST(SetupDialogueText, ListsTheChoicesAndEchoesOnlyAcceptedKeys) {
 
 TEST(SetupDialogueText, SaysWhichDefaultsTheEndOfInputTook) {
     scripted_console con("");
-    hw::run_setup_dialogue(con, three_devices);
+    hosts::run_setup_dialogue(con, three_devices);
     EXPECT_NE(con.output.find("Your choice: 1 (end of input: the default, Default output)\n"), std::string::npos);
     EXPECT_NE(con.output.find("Your choice: 2 (end of input: the default, 44100 Hz)\n"), std::string::npos);
     // Once the input has ended it is not asked again for each question.
@@ -91,7 +91,7 @@ TEST(SetupDialogueText, SaysWhichDefaultsTheEndOfInputTook) {
 
 TEST(SetupDialogueText, NoSoundAsksNoReplayRate) {
     scripted_console con("02");
-    hw::run_setup_dialogue(con, three_devices);
+    hosts::run_setup_dialogue(con, three_devices);
     EXPECT_EQ(con.output.find("Replay rate"), std::string::npos);
     EXPECT_EQ(con.unread(), 1u);  // the "2" stays for whoever reads next
 }
@@ -113,7 +113,7 @@ class SetupAnswers : public testing::TestWithParam<answer_case> {};
 TEST_P(SetupAnswers, ChooseWhatTheyNameOrRefuseWithWhatIsOnOffer) {
     const answer_case& c = GetParam();
     std::string refusal;
-    const auto choice = hw::answer_setup(c.devices, c.device, c.rate, refusal);
+    const auto choice = hosts::answer_setup(c.devices, c.device, c.rate, refusal);
     ASSERT_EQ(choice.has_value(), c.on_offer) << refusal;
     if (!choice) {
         EXPECT_EQ(refusal, c.refusal);
@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<answer_case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(SetupAnswersText, SaysWhatWasChosen) {
-    EXPECT_EQ(hw::describe_choice({1, 22050}, three_devices), "Sound: Card A, 22050 Hz\n");
-    EXPECT_EQ(hw::describe_choice({std::nullopt, 44100}, three_devices), "Sound: none\n");
+    EXPECT_EQ(hosts::describe_choice({1, 22050}, three_devices), "Sound: Card A, 22050 Hz\n");
+    EXPECT_EQ(hosts::describe_choice({std::nullopt, 44100}, three_devices), "Sound: none\n");
 }
 
 }  // namespace

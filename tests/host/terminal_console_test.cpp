@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "terminal_console.h"
+#include "common/system/terminal_console.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(TerminalConsole, HandsOutABurstByteByByteThenStaysAtTheEnd) {
     burst += std::string(100, 'z');  // longer than one read
     burst += '\xff';
     piped_stdin in(burst);
-    hw::terminal_console con;
+    hosts::system::terminal_console con;
     for (char expected : burst) ASSERT_EQ(con.read_key(), static_cast<unsigned char>(expected));
     EXPECT_EQ(con.read_key(), hw::console::end_of_input);
     EXPECT_EQ(con.read_key(), hw::console::end_of_input);
@@ -49,7 +49,7 @@ TEST(TerminalConsole, DevNullIsAnImmediateEnd) {
     ::dup2(null, STDIN_FILENO);
     ::close(null);
     {
-        hw::terminal_console con;
+        hosts::system::terminal_console con;
         EXPECT_EQ(con.read_key(), hw::console::end_of_input);
     }
     ::dup2(saved, STDIN_FILENO);

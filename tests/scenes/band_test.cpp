@@ -61,7 +61,7 @@ TEST(sine_table, has_its_flat_runs_where_truncation_puts_them) {
 // The fixture background on the screen; a pixel is either unshaded (the background's value) or
 // shaded (that value + 16), and anything else is a fault.
 struct band_on_screen : ::testing::Test {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     std::vector<std::uint8_t> background = scenes::picture(scenes::background_pixel);
 
     void SetUp() override {

@@ -137,7 +137,7 @@ TEST(normal_run, main_scene_runs_its_set_up_in_order_and_starts_the_music_after_
     const auto& host = r.run->host;
 
     // The direct load to white comes between the fade to white and the fade from white.
-    std::vector<const hw::sim::dac_block*> loads;
+    std::vector<const hosts::sim::dac_block*> loads;
     for (const auto& w : host.dac_writes)
         if (w.bytes.size() == 180) loads.push_back(&w);
     ASSERT_EQ(loads.size(), 2u);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame_pacer.h"
+#include "common/frame_pacer.h"
 #include "scene_fixture.h"
 #include "vga.h"
 #include "vga_clock.h"
@@ -19,13 +19,13 @@ constexpr std::int64_t pause_us = 2'000'000;
 // A clock that moves only when slept on, and a poll that pauses at `pause_at` and lets go once the
 // clock has gone two seconds on, keeping the picture (screen through the DAC) each poll while paused
 // finds.
-struct paused_host final : hw::frame_pacer::host_side {
+struct paused_host final : hosts::frame_pacer::host_side {
     std::uint64_t pause_at = 0;
     std::uint64_t frame = 0;
     std::int64_t now = 1'000'000;
     std::int64_t paused_since = -1, resumed_at = -1;
     std::vector<std::vector<std::uint32_t>> pictures_while_paused;
-    hw::frame_pacer* pacer = nullptr;
+    hosts::frame_pacer* pacer = nullptr;
 
     std::int64_t now_us() override { return now; }
     void sleep_until(std::int64_t due_us, std::uint64_t) override { now = std::max(now, due_us); }
@@ -54,7 +54,7 @@ TEST(Pause, ThePictureStandsAndTheRunGoesOnWhereItStopped) {
 
     paused_host clock;
     clock.pause_at = pause_at;
-    hw::frame_pacer pacer(clock);
+    hosts::frame_pacer pacer(clock);
     clock.pacer = &pacer;
     std::int64_t next_let_go = -1;
     const auto paused = scenes::record_intro(frames, [&](scenes::intro_run& run) {

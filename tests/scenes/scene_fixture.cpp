@@ -9,7 +9,7 @@
 #include "driver/scenes.h"
 #include "host.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 #include "layout.h"
 
@@ -23,7 +23,7 @@ std::vector<std::uint32_t> seen(const std::vector<std::uint8_t>& pic, const pale
     return out;
 }
 
-recorder::recorder(hw::sim::sim_host& host) {
+recorder::recorder(hosts::sim::sim_host& host) {
     host.on_frame = [this](std::uint64_t frame) {
         std::shared_ptr<const std::vector<std::uint8_t>> screen;
         std::shared_ptr<const palette> dac;
@@ -72,13 +72,13 @@ std::unique_ptr<intro_run> record_intro(std::uint64_t frames, const std::functio
     if (keys) keys(*run);
     try {
         run->status = run::run_intro(run->host);
-    } catch (const hw::sim::frame_limit_reached&) {
+    } catch (const hosts::sim::frame_limit_reached&) {
         run->hit_limit = true;
     }
     return run;
 }
 
-std::vector<fade> fades_of(const hw::sim::sim_host& host) {
+std::vector<fade> fades_of(const hosts::sim::sim_host& host) {
     std::vector<fade> fades;
     bool open = false;
     for (const auto& w : host.dac_writes) {
@@ -96,14 +96,14 @@ std::vector<fade> fades_of(const hw::sim::sim_host& host) {
     return fades;
 }
 
-std::vector<std::uint64_t> black_colour_0_frames(const hw::sim::sim_host& host) {
+std::vector<std::uint64_t> black_colour_0_frames(const hosts::sim::sim_host& host) {
     std::vector<std::uint64_t> frames;
     for (const auto& w : host.dac_writes)
         if (w.start == 0 && w.bytes == std::vector<std::uint8_t>{0, 0, 0}) frames.push_back(w.frame);
     return frames;
 }
 
-std::uint64_t music_call_frame(const hw::sim::sim_host& host, const char* name) {
+std::uint64_t music_call_frame(const hosts::sim::sim_host& host, const char* name) {
     for (const auto& c : host.music_calls)
         if (c.name == name) return c.frame;
     return ~0ull;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "support/synthetic_data_file.h"
 
 namespace scenes {
@@ -27,7 +27,7 @@ std::vector<std::uint32_t> seen(const std::vector<std::uint8_t>& picture, const 
 // and DACs are shared, so a run of many thousand frames costs only what changed.
 class recorder {
 public:
-    explicit recorder(hw::sim::sim_host& host);
+    explicit recorder(hosts::sim::sim_host& host);
 
     struct moment {
         std::uint64_t frame;
@@ -53,7 +53,7 @@ private:
 // A whole run of the intro on the fixture data file, recorded frame by frame, up to `frames` frames
 // unless it ends before. `keys` may script the keyboard and set a probe before the run starts.
 struct intro_run {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     recorder frames{host};
     int status = -1;          // the exit status, when the intro ended
     bool hit_limit = false;   // the run was still going at the frame limit
@@ -72,13 +72,13 @@ struct fade {
 
 // Splits the fader's DAC blocks into calls: a call ends with the pass that changed nothing, whose
 // block repeats the one before.
-std::vector<fade> fades_of(const hw::sim::sim_host& host);
+std::vector<fade> fades_of(const hosts::sim::sim_host& host);
 
 // DAC writes of the slide-in: colour 0 set to black.
-std::vector<std::uint64_t> black_colour_0_frames(const hw::sim::sim_host& host);
+std::vector<std::uint64_t> black_colour_0_frames(const hosts::sim::sim_host& host);
 
 // The frame in which the named music call was made, or ~0 when it never was.
-std::uint64_t music_call_frame(const hw::sim::sim_host& host, const char* name);
+std::uint64_t music_call_frame(const hosts::sim::sim_host& host, const char* name);
 
 // Colours 32..47 of a 240-byte DAC block, and the background palette's base and highlight blocks.
 std::array<std::uint8_t, 48> highlight_of(const std::vector<std::uint8_t>& block);

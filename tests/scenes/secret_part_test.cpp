@@ -49,7 +49,7 @@ struct secret_run {
     std::vector<fade> fades;
     std::vector<std::uint8_t> background = scenes::picture(scenes::background_pixel);
 
-    secret_run(std::uint64_t frames, const std::function<void(hw::sim::sim_host&)>& keys) {
+    secret_run(std::uint64_t frames, const std::function<void(hosts::sim::sim_host&)>& keys) {
         run = scenes::record_intro(frames, [&](scenes::intro_run& r) {
             keys(r.host);
             r.frames.probe = [this](std::uint64_t frame) {
@@ -77,7 +77,7 @@ std::array<std::uint8_t, 48> one_step(std::array<std::uint8_t, 48> from, const s
 
 // SPACE while page 1 is held, ESC long after the secret script has been typed.
 const secret_run& from_held_page() {
-    static const secret_run r(3500, [](hw::sim::sim_host& host) {
+    static const secret_run r(3500, [](hosts::sim::sim_host& host) {
         host.press(plain().page1_in().last_frame + 100, scan_space);
         host.press(plain().page1_in().last_frame + 1700, scan_esc);
     });
@@ -105,7 +105,7 @@ TEST(secret_part, entered_from_a_held_page_fades_the_text_out_first_then_fades_t
 }
 
 TEST(secret_part, entered_at_the_key_test_between_pages_starts_on_the_bare_background) {
-    const secret_run r(2000, [](hw::sim::sim_host& host) { host.press(plain().page1_out().first_frame + 2, scan_space, 80); });
+    const secret_run r(2000, [](hosts::sim::sim_host& host) { host.press(plain().page1_out().first_frame + 2, scan_space, 80); });
     ASSERT_GE(r.fades.size(), 8u);
     const fade& page_out = r.fades[5];
     EXPECT_EQ(page_out.first_frame, plain().page1_out().first_frame) << "page 1 ran its course";
@@ -171,7 +171,7 @@ TEST(secret_part, esc_ends_with_the_fade_to_black_the_end_text_status_36_and_the
 
 TEST(secret_part, space_inside_the_scene_changes_nothing) {
     const auto& quiet = from_held_page();
-    const secret_run pressed(3500, [](hw::sim::sim_host& host) {
+    const secret_run pressed(3500, [](hosts::sim::sim_host& host) {
         const auto held = plain().page1_in().last_frame;
         host.press(held + 100, scan_space);
         for (const std::uint64_t at : {250u, 400u, 620u, 900u}) host.press(held + at, scan_space, 30);
@@ -199,7 +199,7 @@ TEST(secret_part, space_during_the_title_does_nothing) {
 }
 
 TEST(secret_part, a_space_held_from_the_title_opens_it_when_the_first_page_is_shown) {
-    const secret_run r(2500, [](hw::sim::sim_host& host) {
+    const secret_run r(2500, [](hosts::sim::sim_host& host) {
         host.key_byte_at(plain().title_held(), scan_space);
         host.key_byte_at(plain().page1_in().last_frame + 40, scan_space | 0x80);
     });

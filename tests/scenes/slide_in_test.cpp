@@ -18,7 +18,7 @@ using display::display;
 constexpr int strip_top = 179;
 
 struct slide_in : ::testing::Test {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     std::vector<std::uint8_t> background = scenes::picture(scenes::background_pixel);
     std::vector<std::uint8_t> before;                            // the screen as the slide-in finds it
     std::map<std::uint64_t, std::vector<std::uint8_t>> screens;  // by frame boundary
@@ -145,7 +145,7 @@ TEST_F(slide_in, runs_106_steps_each_with_one_wait_and_colour_0_black_twice_then
 
 TEST(fill_lower_screen, rows_125_to_199_take_the_bottom_left_pixel_and_rows_above_stay) {
     for (const std::uint8_t v : {std::uint8_t{0}, std::uint8_t{5}, std::uint8_t{200}, std::uint8_t{255}}) {
-        hw::sim::sim_host host;
+        hosts::sim::sim_host host;
         scenes::power_on(host);
         for (std::size_t i = 0; i < layout::screen_bytes; ++i) hw::vga.screen[i] = static_cast<std::uint8_t>(i * 7 + 3);
         hw::vga.screen[63680] = v;

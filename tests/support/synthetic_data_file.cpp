@@ -99,6 +99,6 @@ std::vector<std::uint8_t> data_file(std::size_t size) {
     return file;
 }
 
-void add_data_file(hw::sim::sim_host& host) { host.disk[layout::data_file_name] = data_file(); }
+void add_data_file(hosts::sim::sim_host& host) { host.disk[layout::data_file_name] = data_file(); }
 
 }  // namespace test_support

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "layout.h"
 
 namespace test_support {
@@ -31,6 +31,6 @@ std::vector<std::uint8_t> font_sheet();
 // The whole file, cut to `size` bytes or lengthened with 0xEE.
 std::vector<std::uint8_t> data_file(std::size_t size = layout::data_file_bytes);
 // Puts the file into the host under the name the intro opens.
-void add_data_file(hw::sim::sim_host& host);
+void add_data_file(hosts::sim::sim_host& host);
 
 }  // namespace test_support

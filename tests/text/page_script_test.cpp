@@ -149,7 +149,7 @@ TEST_F(key_wait, released_keys_space_and_other_keys_never_satisfy_it) {
         power_on();
         hw::receive_key_byte(b);
         host().frame_limit = hw::clock.frame + 100;
-        EXPECT_THROW(text::wait_key_in_sequence(), hw::sim::frame_limit_reached) << "byte " << int{b};
+        EXPECT_THROW(text::wait_key_in_sequence(), hosts::sim::frame_limit_reached) << "byte " << int{b};
     }
 }
 

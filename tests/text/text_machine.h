@@ -13,7 +13,7 @@
 #include "driver/scenes.h"
 #include "host.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 #include "layout.h"
 #include "glyph_cells.h"
@@ -48,7 +48,7 @@ inline std::uint16_t page_glyph_width(std::size_t index) {
 }
 
 struct text_machine : ::testing::Test {
-    std::unique_ptr<hw::sim::sim_host> machine;
+    std::unique_ptr<hosts::sim::sim_host> machine;
     image sheet = blank_image();
     image layer = blank_image();
     image background = blank_image();
@@ -57,14 +57,14 @@ struct text_machine : ::testing::Test {
 
     // A new host too, so that nothing it recorded or still plans to do carries over.
     void power_on() {
-        machine = std::make_unique<hw::sim::sim_host>();
+        machine = std::make_unique<hosts::sim::sim_host>();
         run::power_on(*machine);
         display::display.font_sheet = sheet.data();
         display::display.text_layer = layer.data();
         display::display.background = background.data();
     }
 
-    hw::sim::sim_host& host() { return *machine; }
+    hosts::sim::sim_host& host() { return *machine; }
     // The writers keep a pointer to the sheet: replace its pixels, never the buffer.
     void load_sheet(const image& pixels) { std::copy(pixels.begin(), pixels.end(), sheet.begin()); }
 

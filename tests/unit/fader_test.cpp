@@ -5,7 +5,7 @@
 
 #include "display/screen.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 #include "layout.h"
 
@@ -14,7 +14,7 @@ namespace {
 using display::display;
 
 struct fader : ::testing::Test {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     void SetUp() override { run::power_on(host); }
 };
 

@@ -9,7 +9,7 @@
 #include "driver/scenes.h"
 #include "keyboard.h"
 #include "run_intro.h"
-#include "sim_host.h"
+#include "sim/sim_host.h"
 #include "vga.h"
 #include "layout.h"
 #include "support/console_texts.h"
@@ -23,13 +23,13 @@ using test_support::end_text;
 using test_support::memory_failure_text;
 using test_support::module_failure_text;
 
-std::vector<std::string> music_names(const hw::sim::sim_host& host) {
+std::vector<std::string> music_names(const hosts::sim::sim_host& host) {
     std::vector<std::string> names;
     for (const auto& call : host.music_calls) names.push_back(call.name);
     return names;
 }
 
-std::vector<int> mode_list(const hw::sim::sim_host& host) {
+std::vector<int> mode_list(const hosts::sim::sim_host& host) {
     std::vector<int> modes;
     for (const auto& m : host.modes) modes.push_back(m.mode);
     return modes;
@@ -54,7 +54,7 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
         {"third allocation fails", true, 3, memory_failure_text, set_up, both},
     };
     for (const row& r : rows) {
-        hw::sim::sim_host host;
+        hosts::sim::sim_host host;
         if (r.data_file) host.disk["tarvelox.dat"] = test_support::data_file();
         if (r.failing_allocation != 0) host.failing_allocations.insert(r.failing_allocation);
         EXPECT_EQ(run::run_intro(host), 36) << r.what;
@@ -65,7 +65,7 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
 }
 
 TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     host.disk["tarvelox.dat"] = test_support::data_file();
     host.failing_allocations.insert(3);
     ASSERT_EQ(run::run_intro(host), 36);
@@ -79,7 +79,7 @@ TEST(ways_out, a_failed_allocation_comes_after_the_title_has_faded_to_white) {
 }
 
 TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_without_stopping_music) {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     host.disk["tarvelox.dat"] = test_support::data_file();
     host.key_byte_at(2, scan_esc);  // held from the fade-in on: seen at the first pass of the hold
     ASSERT_EQ(run::run_intro(host), 36);
@@ -96,7 +96,7 @@ TEST(ways_out, esc_during_the_title_fades_to_black_and_releases_the_module_witho
 
 TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data_file) {
     for (int failing_open : {3, 4, 5}) {
-        hw::sim::sim_host host;
+        hosts::sim::sim_host host;
         host.disk["tarvelox.dat"] = test_support::data_file();
         host.failing_opens.insert(failing_open);
         host.frame_limit = 5000;
@@ -107,14 +107,14 @@ TEST(ways_out, an_open_that_fails_after_the_module_load_ends_as_a_corrupted_data
 }
 
 TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_seconds) {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     host.disk["tarvelox.dat"] = test_support::data_file();
     std::uint64_t white_frame = 0;
     host.on_frame = [&](std::uint64_t frame) {
         if (white_frame == 0 && hw::vga.dac[0] == 63 && hw::vga.dac[239] == 63) white_frame = frame;
     };
     host.frame_limit = 1200;
-    EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached);
+    EXPECT_THROW(run::run_intro(host), hosts::sim::frame_limit_reached);
     // The length check, the module, the title, the background, the font sheet.
     EXPECT_EQ(host.opens, 5);
     EXPECT_EQ(host.opened_names, std::vector<std::string>(5, "tarvelox.dat"));
@@ -125,7 +125,7 @@ TEST(start_up, opens_the_file_five_times_and_holds_the_title_for_about_eight_sec
 }
 
 struct holding : ::testing::Test {
-    hw::sim::sim_host host;
+    hosts::sim::sim_host host;
     void SetUp() override { run::power_on(host); }
 };
 
@@ -179,7 +179,7 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
     };
     const auto reference = test_support::data_file();
     for (const row& r : rows) {
-        hw::sim::sim_host host;
+        hosts::sim::sim_host host;
         host.disk["tarvelox.dat"] = test_support::data_file(r.size);
         host.frame_limit = 1000;  // into the main scene's first fade
         if (!r.whole) {
@@ -191,7 +191,7 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
             EXPECT_TRUE(host.dac_writes.empty()) << r.what;
             continue;
         }
-        EXPECT_THROW(run::run_intro(host), hw::sim::frame_limit_reached) << r.what;
+        EXPECT_THROW(run::run_intro(host), hosts::sim::frame_limit_reached) << r.what;
         const auto& d = display::display;
         const auto* bg = reference.data() + layout::background_picture_offset;
         const auto* font = reference.data() + layout::font_sheet_offset;

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     constexpr std::size_t block_frames = 1024;
     constexpr long seconds = 240;
     for (const int rate : {22050, 44100, 48000}) {
-        hw::module_player player;
+        hosts::module_player player;
         if (!player.load(bytes)) {
             std::fprintf(stderr, "module player probe: %s does not load: %s", argv[1], player.load_log().c_str());
             return 1;

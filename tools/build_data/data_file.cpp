@@ -1,14 +1,14 @@
 // Assembly of tarvelox.dat and its previews.
-#include "data_file.h"
+#include "build_data/data_file.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "build_error.h"
+#include "build_data/build_error.h"
 #include "layout.h"
-#include "picture_checks.h"
-#include "preview_png.h"
-#include "recipe.h"
+#include "build_data/picture_checks.h"
+#include "build_data/preview_png.h"
+#include "build_data/recipe.h"
 
 namespace build_data {
 

@@ -1,11 +1,11 @@
 // Reads glyph art in blocks ("glyphs A B C" then one line per glyph row, one art column per glyph) and
 // puts every glyph exactly into the cell the layout's glyph cells give it (the cells the intro cuts it from).
-#include "fonts.h"
+#include "build_data/fonts.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "build_error.h"
+#include "build_data/build_error.h"
 #include "glyph_cells.h"
 
 namespace build_data {

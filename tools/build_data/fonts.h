@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
-#include "text_lines.h"
+#include "build_data/image.h"
+#include "build_data/text_lines.h"
 
 namespace build_data {
 

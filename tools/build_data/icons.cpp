@@ -1,9 +1,9 @@
-#include "icons.h"
+#include "build_data/icons.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "preview_png.h"
+#include "build_data/preview_png.h"
 
 namespace build_data {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "build_data/image.h"
 
 namespace build_data {
 

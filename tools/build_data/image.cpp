@@ -1,5 +1,5 @@
 // Palette storage order and the brightness measure the colour checks share.
-#include "image.h"
+#include "build_data/image.h"
 
 namespace build_data {
 

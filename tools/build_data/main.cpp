@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "build_error.h"
-#include "command_line.h"
-#include "data_file.h"
-#include "icons.h"
+#include "build_data/build_error.h"
+#include "common/command_line.h"
+#include "build_data/data_file.h"
+#include "build_data/icons.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ struct paths {
     std::string assets, output, previews, icons, windows_icon;
 };
 
-const std::array<hw::command_line::rule<paths>, 5> rules = {{
-    {"--assets", "DIR", "", hw::command_line::set_text<&paths::assets>},
-    {"--output", "FILE", "", hw::command_line::set_text<&paths::output>},
-    {"--previews", "DIR", "", hw::command_line::set_text<&paths::previews>},
-    {"--icons", "DIR", "", hw::command_line::set_text<&paths::icons>},
-    {"--windows-icon", "FILE", "", hw::command_line::set_text<&paths::windows_icon>},
+const std::array<hosts::command_line::rule<paths>, 5> rules = {{
+    {"--assets", "DIR", "", hosts::command_line::set_text<&paths::assets>},
+    {"--output", "FILE", "", hosts::command_line::set_text<&paths::output>},
+    {"--previews", "DIR", "", hosts::command_line::set_text<&paths::previews>},
+    {"--icons", "DIR", "", hosts::command_line::set_text<&paths::icons>},
+    {"--windows-icon", "FILE", "", hosts::command_line::set_text<&paths::windows_icon>},
 }};
 
 }  // namespace
@@ -34,7 +34,7 @@ const std::array<hw::command_line::rule<paths>, 5> rules = {{
 int main(int argc, char** argv) {
     paths p;
     std::string error =
-        hw::command_line::read(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), rules, p);
+        hosts::command_line::read(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), rules, p);
     if (error.empty() && (p.assets.empty() || p.output.empty())) error = "--assets DIR and --output FILE are required";
     if (!error.empty()) {
         std::cerr << "tarvelox-build-data: " << error << "\n" << usage;

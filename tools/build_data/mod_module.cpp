@@ -1,11 +1,11 @@
 // ProTracker module layout: 20-byte title, 31 sample headers, order list, "M.K.", patterns, sample data.
-#include "mod_module.h"
+#include "build_data/mod_module.h"
 
 #include <algorithm>
 #include <set>
 #include <sstream>
 
-#include "build_error.h"
+#include "build_data/build_error.h"
 #include "layout.h"
 
 namespace build_data {

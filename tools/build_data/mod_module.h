@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sample_synth.h"
-#include "score.h"
+#include "build_data/sample_synth.h"
+#include "build_data/score.h"
 
 namespace build_data {
 

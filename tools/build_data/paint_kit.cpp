@@ -1,5 +1,5 @@
 // Deterministic noise and dithering shared by the painters.
-#include "paint_kit.h"
+#include "build_data/paint_kit.h"
 
 #include <algorithm>
 #include <cmath>

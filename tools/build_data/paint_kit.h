@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "image.h"
-#include "recipe.h"
+#include "build_data/image.h"
+#include "build_data/recipe.h"
 
 namespace build_data {
 

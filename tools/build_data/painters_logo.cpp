@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "glyph_cells.h"
-#include "paint_kit.h"
-#include "recipe.h"
+#include "build_data/paint_kit.h"
+#include "build_data/recipe.h"
 
 namespace build_data {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "paint_kit.h"
-#include "recipe.h"
+#include "build_data/paint_kit.h"
+#include "build_data/recipe.h"
 
 namespace build_data {
 

@@ -1,9 +1,9 @@
 // Picture constraint checks; each message names the picture, the place and the colour that broke.
-#include "picture_checks.h"
+#include "build_data/picture_checks.h"
 
 #include <cstdio>
 
-#include "build_error.h"
+#include "build_data/build_error.h"
 
 namespace build_data {
 

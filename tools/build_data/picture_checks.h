@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "image.h"
+#include "build_data/image.h"
 
 namespace build_data {
 

@@ -1,12 +1,12 @@
 // PNG files through the programs' one writer, and the conversions of pictures and palettes into RGB.
-#include "preview_png.h"
+#include "build_data/preview_png.h"
 
 #include <cstdio>
 #include <memory>
 #include <span>
 
-#include "build_error.h"
-#include "png_writer.h"
+#include "build_data/build_error.h"
+#include "common/png_writer.h"
 
 namespace build_data {
 
@@ -27,9 +27,9 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 namespace {
 
-std::vector<std::uint8_t> encoded(const hw::png::picture& picture, hw::png::packing how) {
+std::vector<std::uint8_t> encoded(const hosts::png::picture& picture, hosts::png::packing how) {
     std::string error;
-    auto bytes = hw::png::encode(picture, how, error);
+    auto bytes = hosts::png::encode(picture, how, error);
     if (bytes.empty()) throw build_error("PNG encoding failed: " + error);
     return bytes;
 }
@@ -37,14 +37,14 @@ std::vector<std::uint8_t> encoded(const hw::png::picture& picture, hw::png::pack
 }  // namespace
 
 std::vector<std::uint8_t> png_bytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
-    return encoded({width, height, rgb, {}}, hw::png::packing::plain);
+    return encoded({width, height, rgb, {}}, hosts::png::packing::plain);
 }
 
 std::vector<std::uint8_t> smallest_png_bytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const auto indexed = hw::png::index_colours(std::span(rgb).first(pixels * 3));
-    if (!indexed) return encoded({width, height, rgb, {}}, hw::png::packing::tightest);
-    return encoded({width, height, indexed->pixels, indexed->colour_map}, hw::png::packing::tightest);
+    const auto indexed = hosts::png::index_colours(std::span(rgb).first(pixels * 3));
+    if (!indexed) return encoded({width, height, rgb, {}}, hosts::png::packing::tightest);
+    return encoded({width, height, indexed->pixels, indexed->colour_map}, hosts::png::packing::tightest);
 }
 
 std::vector<std::uint8_t> to_rgb(const image& img, const palette& pal, int scale, int rows) {

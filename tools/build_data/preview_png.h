@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "build_data/image.h"
 
 namespace build_data {
 

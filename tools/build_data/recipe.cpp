@@ -1,13 +1,13 @@
 // Recipe reading: settings of a step, and the step names each painter answers to.
-#include "recipe.h"
+#include "build_data/recipe.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
 
-#include "build_error.h"
-#include "paint_kit.h"
+#include "build_data/build_error.h"
+#include "build_data/paint_kit.h"
 
 namespace build_data {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fonts.h"
-#include "image.h"
-#include "text_lines.h"
+#include "build_data/fonts.h"
+#include "build_data/image.h"
+#include "build_data/text_lines.h"
 
 namespace build_data {
 

@@ -1,6 +1,6 @@
 // Instrument synthesisers. Waves are built additively so that each loop joins without a click and the
 // high notes do not alias; drums are rendered at the rate they are played (note C-3, 16574 Hz).
-#include "sample_synth.h"
+#include "build_data/sample_synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "build_error.h"
+#include "build_data/build_error.h"
 
 namespace build_data {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "score.h"
+#include "build_data/score.h"
 
 namespace build_data {
 

@@ -1,10 +1,10 @@
 // Reads the tracker-style score text into patterns, instruments and the order list.
-#include "score.h"
+#include "build_data/score.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "build_error.h"
+#include "build_data/build_error.h"
 
 namespace build_data {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text_lines.h"
+#include "build_data/text_lines.h"
 
 namespace build_data {
 

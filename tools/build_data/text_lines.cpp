@@ -1,11 +1,11 @@
 // Line-oriented reading of the asset sources.
-#include "text_lines.h"
+#include "build_data/text_lines.h"
 
 #include <charconv>
 #include <fstream>
 #include <sstream>
 
-#include "build_error.h"
+#include "build_data/build_error.h"
 
 namespace build_data {
 

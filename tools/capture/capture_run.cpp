@@ -2,7 +2,7 @@
 // hands the frame that just ended to its three parts: the sound (the music rendered in step with
 // virtual time), the pictures (frame PNGs, music.wav and the contact sheet at the end) and the video
 // (pictures and the same music through FFmpeg).
-#include "capture_run.h"
+#include "capture/capture_run.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,24 +11,24 @@
 #include <span>
 #include <vector>
 
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 #include "run_intro.h"
-#include "setup_dialogue.h"
-#include "sim_host.h"
+#include "common/setup_dialogue.h"
+#include "sim/sim_host.h"
 #include "vga_clock.h"
-#include "frame_timing.h"
-#include "image.h"
+#include "capture/frame_timing.h"
+#include "capture/image.h"
 #include "layout.h"
-#include "video_picture.h"
-#include "video_writer.h"
-#include "wav_writer.h"
+#include "capture/video_picture.h"
+#include "capture/video_writer.h"
+#include "capture/wav_writer.h"
 #include "ways_out/ways_out.h"
 
 namespace capture {
 
 namespace {
 
-constexpr std::int32_t rate = hw::default_replay_rate;
+constexpr std::int32_t rate = hosts::default_replay_rate;
 // Enough for an overview; longer captures show every k-th picture on the sheet.
 constexpr std::uint64_t sheet_limit = 240;
 constexpr int sheet_columns = 8;
@@ -63,7 +63,7 @@ struct frame_sound {
 // real program refuses stops the capture with "Data file corrupted !" too.
 class sound_part {
 public:
-    explicit sound_part(hw::sim::sim_host& host) : host_(host) {}
+    explicit sound_part(hosts::sim::sim_host& host) : host_(host) {}
 
     // The sound of the frame that ends at boundary `frame`.
     frame_sound frame(std::uint64_t frame, outcome& result) {
@@ -82,8 +82,8 @@ public:
     }
 
 private:
-    hw::sim::sim_host& host_;
-    hw::module_player player_;
+    hosts::sim::sim_host& host_;
+    hosts::module_player player_;
     bool loaded_ = false;
     std::vector<std::int16_t> samples_;
 };
@@ -105,7 +105,7 @@ public:
         return wav_.open((std::filesystem::path(o.out_dir) / "music.wav").string(), rate, error);
     }
 
-    void frame(std::uint64_t frame, const hw::sim::sim_host& host, const frame_sound& sound, outcome& result) {
+    void frame(std::uint64_t frame, const hosts::sim::sim_host& host, const frame_sound& sound, outcome& result) {
         wav_.write(sound.samples.data(), sound.frames);
         if (frame % o_->every != 0 || !write_error_.empty()) return;
         image shot{layout::screen_width, layout::screen_height, host.frame_rgb()};
@@ -153,9 +153,9 @@ public:
     }
 
     // The picture the mode switch leaves, before the first boundary.
-    void mode_switch(const hw::sim::sim_host& host) { film(0, host); }
+    void mode_switch(const hosts::sim::sim_host& host) { film(0, host); }
 
-    void frame(std::uint64_t frame, const hw::sim::sim_host& host, const frame_sound& sound) {
+    void frame(std::uint64_t frame, const hosts::sim::sim_host& host, const frame_sound& sound) {
         if (!movie_.write_audio(sound.samples.data(), sound.frames, error_)) throw video_failed{};
         film(frame, host);
     }
@@ -185,7 +185,7 @@ public:
 
 private:
     // Writes the video frames of every intro frame up to `through` not yet filmed.
-    void film(std::uint64_t through, const hw::sim::sim_host& host) {
+    void film(std::uint64_t through, const hosts::sim::sim_host& host) {
         if (stop_requested != 0) {
             error_ = "interrupted: " + o_.video_file + " removed";
             throw video_failed{};
@@ -263,7 +263,7 @@ public:
             result_.status = run::run_intro(host_);
             const std::string end_text(ways_out::end_text, std::char_traits<char>::length(ways_out::end_text) - 1);
             result_.how = host_.console == end_text ? ending::shutdown : ending::error_exit;
-        } catch (const hw::sim::frame_limit_reached&) {
+        } catch (const hosts::sim::frame_limit_reached&) {
             result_.how = ending::time_limit;
         } catch (const video_failed&) {
             video_->abandon(error);
@@ -286,7 +286,7 @@ private:
     outcome& result_;
     const progress_report& progress_;
     const std::uint64_t last_;
-    hw::sim::sim_host host_;
+    hosts::sim::sim_host host_;
     sound_part sound_{host_};
     std::unique_ptr<picture_part> pictures_;
     std::unique_ptr<video_part> video_;

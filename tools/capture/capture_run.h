@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "options.h"
+#include "capture/options.h"
 
 namespace capture {
 

@@ -1,5 +1,5 @@
 // Exact arithmetic on the intro's frame rate, 70086/1000 Hz: no drift over any length of video.
-#include "frame_timing.h"
+#include "capture/frame_timing.h"
 
 #include <numeric>
 

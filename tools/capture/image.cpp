@@ -1,9 +1,9 @@
 // Picture scaling, the contact sheet, and the pictures as PNG files.
-#include "image.h"
+#include "capture/image.h"
 
 #include <algorithm>
 
-#include "png_writer.h"
+#include "common/png_writer.h"
 
 namespace capture {
 
@@ -68,12 +68,12 @@ bool write_png(const std::string& path, const image& picture, std::string& error
         rgb[3 * i + 1] = static_cast<std::uint8_t>(picture.pixels[i] >> 8);
         rgb[3 * i + 2] = static_cast<std::uint8_t>(picture.pixels[i]);
     }
-    const auto indexed = hw::png::index_colours(rgb);
-    const hw::png::picture file =
-        indexed ? hw::png::picture{picture.width, picture.height, indexed->pixels, indexed->colour_map}
-                : hw::png::picture{picture.width, picture.height, rgb, {}};
+    const auto indexed = hosts::png::index_colours(rgb);
+    const hosts::png::picture file =
+        indexed ? hosts::png::picture{picture.width, picture.height, indexed->pixels, indexed->colour_map}
+                : hosts::png::picture{picture.width, picture.height, rgb, {}};
     std::string why;
-    if (!hw::png::write(path, file, hw::png::packing::marked, why)) {
+    if (!hosts::png::write(path, file, hosts::png::packing::marked, why)) {
         error = "cannot write " + path + ": " + why;
         return false;
     }

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "capture_run.h"
+#include "capture/capture_run.h"
 #include "layout.h"
-#include "frame_timing.h"
-#include "data_lookup.h"
-#include "data_places.h"
-#include "files.h"
+#include "capture/frame_timing.h"
+#include "common/system/data_lookup.h"
+#include "common/system/data_places.h"
+#include "common/system/files.h"
 #include "vga_clock.h"
-#include "options.h"
-#include "progress_line.h"
+#include "capture/options.h"
+#include "capture/progress_line.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ void request_stop(int) { capture::stop_requested = 1; }
 // Without --data the data file is found as the real program finds it, so the tool runs from any
 // folder: the current one, the installed data folder, then the tool's own folder (the build's).
 std::string look_up_data_file() {
-    hw::files::data_lookup lookup(hw::files::open_file, TARVELOX_DATA_FROM_BIN, hw::files::running_executable_folder);
+    hosts::system::data_lookup lookup(hosts::system::open_file, TARVELOX_DATA_FROM_BIN, hosts::system::running_executable_folder);
     const int found = lookup.open(layout::data_file_name);
     if (found < 0) return layout::data_file_name;
-    hw::files::close_file(found);
+    hosts::system::close_file(found);
     return lookup.found_path(layout::data_file_name);
 }
 

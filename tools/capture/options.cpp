@@ -1,11 +1,11 @@
 // Command-line parsing for tarvelox-capture, strict: every value is checked and a bad one named.
-#include "options.h"
+#include "capture/options.h"
 
 #include <array>
 #include <span>
 #include <string_view>
 
-#include "command_line.h"
+#include "common/command_line.h"
 #include "layout.h"
 
 namespace capture {
@@ -29,11 +29,11 @@ const char usage_text[] =
     "                  current folder, the installed data folder, then this tool's folder)\n"
     "  --scale         write 640x480 frames, the 4:3 shape of the display, instead of 320x200\n";
 
-using hw::command_line::number;
-using hw::command_line::shown;
+using hosts::command_line::number;
+using hosts::command_line::shown;
 
 std::optional<video_size> parse_size(const std::string& text, std::string& error) {
-    const auto size = hw::command_line::size_named<std::uint64_t>(text);
+    const auto size = hosts::command_line::size_named<std::uint64_t>(text);
     if (!size) {
         error = "--size needs WIDTHxHEIGHT, got '" + shown(text) + "'";
         return std::nullopt;
@@ -106,7 +106,7 @@ struct reading {
 std::string done() { return {}; }
 
 // The usage above is written by hand, its lines grouped by what they make: the rules carry no help.
-const std::array<hw::command_line::rule<reading>, 10> rules = {{
+const std::array<hosts::command_line::rule<reading>, 10> rules = {{
     {"--help", "", "", [](reading& r, std::string_view) {
          r.o.help = true;
          return done();
@@ -174,7 +174,7 @@ const std::array<hw::command_line::rule<reading>, 10> rules = {{
 
 std::optional<options> parse_options(int argc, char** argv, std::string& error) {
     reading r;
-    error = hw::command_line::read(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), rules, r);
+    error = hosts::command_line::read(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), rules, r);
     if (!error.empty()) return std::nullopt;
     if (r.o.help) return r.o;
     if (!r.have_out && r.o.video_file.empty()) {

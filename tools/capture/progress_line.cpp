@@ -1,5 +1,5 @@
 // Redrawn in place with a carriage return, at most five times a second so the terminal costs nothing.
-#include "progress_line.h"
+#include "capture/progress_line.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "capture_run.h"
+#include "capture/capture_run.h"
 
 namespace capture {
 

@@ -1,12 +1,12 @@
 // Nearest enlargement and colour conversion in one pass over the video rows: a video row repeats the
 // row above whenever both show the same intro row, so most rows are copies.
-#include "video_picture.h"
+#include "capture/video_picture.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "layout.h"
-#include "picture/scaling.h"
+#include "common/picture/scaling.h"
 
 namespace capture {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "options.h"
+#include "capture/options.h"
 
 namespace capture {
 

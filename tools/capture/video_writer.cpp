@@ -1,6 +1,6 @@
 // libavformat muxes, libavcodec encodes, libswresample brings the music to the audio encoder's
 // sample format and rate (Opus takes 48 kHz only).
-#include "video_writer.h"
+#include "capture/video_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "frame_timing.h"
-#include "options.h"
-#include "video_picture.h"
+#include "capture/frame_timing.h"
+#include "capture/options.h"
+#include "capture/video_picture.h"
 
 namespace capture {
 

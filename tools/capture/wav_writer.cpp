@@ -1,5 +1,5 @@
 // RIFF/WAVE output, little-endian whatever the machine.
-#include "wav_writer.h"
+#include "capture/wav_writer.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "command_line.h"
+#include "common/command_line.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace hw::command_line {
+namespace hosts::command_line {
 
 std::string shown(std::string_view word) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -70,4 +70,4 @@ std::string option_lines(std::span<const rule_words> rules, std::span<const std:
     return text;
 }
 
-}  // namespace hw::command_line
+}  // namespace hosts::command_line

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace hw::command_line {
+namespace hosts::command_line {
 
 // One option of a program: `Chosen` is the program's own options.
 template <class Chosen>
@@ -114,4 +114,4 @@ std::optional<size<T>> size_named(std::string_view text) {
     return size<T>{*width, *height};
 }
 
-}  // namespace hw::command_line
+}  // namespace hosts::command_line

@@ -1,9 +1,9 @@
-#include "frame_pacer.h"
+#include "common/frame_pacer.h"
 
 #include "keyboard.h"
 #include "vga_clock.h"
 
-namespace hw {
+namespace hosts {
 
 frame_pacer::frame_pacer(host_side& host, std::uint64_t still_stride)
     : host_(host), origin_us_(host.now_us()), still_stride_(still_stride) {}
@@ -24,13 +24,13 @@ void frame_pacer::frame_boundary(std::uint64_t frame, bool shown) {
         if (paused_ && !wait_out_pause(frame)) return;
     }
     if (!pending_bytes_.empty()) {
-        receive_key_byte(pending_bytes_.front());
+        hw::receive_key_byte(pending_bytes_.front());
         pending_bytes_.pop_front();
     }
 }
 
 void frame_pacer::keep_time(std::uint64_t frame) {
-    const std::int64_t due = origin_us_ + static_cast<std::int64_t>(frame_start_us(frame));
+    const std::int64_t due = origin_us_ + static_cast<std::int64_t>(hw::frame_start_us(frame));
     const std::int64_t now = host_.now_us();
     if (now - due > max_lag_us) origin_us_ += now - due;
     host_.sleep_until(due, frame);
@@ -41,7 +41,7 @@ bool frame_pacer::wait_out_pause(std::uint64_t frame) {
     // the schedule, so the next frame follows one frame after the resume.
     const std::int64_t stopped = host_.now_us();
     while (paused_) {
-        host_.sleep_until(host_.now_us() + static_cast<std::int64_t>(frame_start_us(1)), frame);
+        host_.sleep_until(host_.now_us() + static_cast<std::int64_t>(hw::frame_start_us(1)), frame);
         if (!host_.poll()) return false;
     }
     origin_us_ += host_.now_us() - stopped;
@@ -57,4 +57,4 @@ void frame_pacer::clear() {
     still_frames_ = 0;
 }
 
-}  // namespace hw
+}  // namespace hosts

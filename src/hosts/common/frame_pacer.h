@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <deque>
 
-namespace hw {
+namespace hosts {
 
 class frame_pacer {
 public:
@@ -80,4 +80,4 @@ private:
     std::deque<std::uint8_t> pending_bytes_;
 };
 
-}  // namespace hw
+}  // namespace hosts

@@ -1,8 +1,8 @@
-#include "memory_files.h"
+#include "common/memory_files.h"
 
 #include <algorithm>
 
-namespace hw {
+namespace hosts {
 
 int memory_files::open(const char* name) {
     const auto it = files_.find(name);
@@ -31,4 +31,4 @@ std::size_t memory_files::read(int descriptor, std::uint8_t* destination, std::s
 
 void memory_files::close(int descriptor) { open_.erase(descriptor); }
 
-}  // namespace hw
+}  // namespace hosts

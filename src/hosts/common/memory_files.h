@@ -10,11 +10,11 @@
 
 #include "host.h"
 
-namespace hw {
+namespace hosts {
 
 using file_bytes = std::map<std::string, std::vector<std::uint8_t>>;
 
-class memory_files : public file_device {
+class memory_files : public hw::file_device {
 public:
     // Serves `files`, which outlives this object; files added later are served too.
     explicit memory_files(const file_bytes& files) : files_(files) {}
@@ -37,4 +37,4 @@ private:
     int next_descriptor_ = 100;
 };
 
-}  // namespace hw
+}  // namespace hosts

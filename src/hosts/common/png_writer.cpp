@@ -2,7 +2,7 @@
 // colour-space chunk (sRGB, or gAMA with PNG_IMAGE_FLAG_COLORSPACE_NOT_sRGB) and has no say over
 // zlib's level, so the builder's files, which have neither chunk and the tightest level, go through
 // libpng's row writer instead.
-#include "png_writer.h"
+#include "common/png_writer.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
-namespace hw::png {
+namespace hosts::png {
 
 std::optional<indexed> index_colours(std::span<const std::uint8_t> rgb) {
     indexed out;
@@ -135,4 +135,4 @@ bool write(const std::string& path, const picture& p, packing how, std::string& 
     return written;
 }
 
-}  // namespace hw::png
+}  // namespace hosts::png

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace hw::png {
+namespace hosts::png {
 
 // 8-bit pixels, rows top to bottom and no gap between them.
 struct picture {
@@ -50,4 +50,4 @@ bool write(std::FILE* file, const picture& p, packing how, std::string& error);
 // Writes the file at `path`, replacing what is there; a file left half written is removed.
 bool write(const std::string& path, const picture& p, packing how, std::string& error);
 
-}  // namespace hw::png
+}  // namespace hosts::png

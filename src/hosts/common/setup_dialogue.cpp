@@ -1,8 +1,8 @@
-#include "setup_dialogue.h"
+#include "common/setup_dialogue.h"
 
 #include <algorithm>
 
-namespace hw {
+namespace hosts {
 
 namespace {
 
@@ -11,13 +11,13 @@ namespace {
 // skipped whole, so pressing them never picks anything.
 class key_reader {
 public:
-    explicit key_reader(console& con) : con_(con) {}
+    explicit key_reader(hw::console& con) : con_(con) {}
 
     // The next plain key, or end_of_input.
     int next() {
         for (;;) {
             const int key = con_.read_key();
-            if (key == console::end_of_input) return key;
+            if (key == hw::console::end_of_input) return key;
             switch (state_) {
                 case state::plain:
                     if (key == 0x1b) {
@@ -42,7 +42,7 @@ public:
 
 private:
     enum class state { plain, escape, control, single };
-    console& con_;
+    hw::console& con_;
     state state_ = state::plain;
 };
 
@@ -51,7 +51,7 @@ private:
 int choose(key_reader& keys, std::size_t count, bool zero_choice) {
     for (;;) {
         const int key = keys.next();
-        if (key == console::end_of_input) return -1;
+        if (key == hw::console::end_of_input) return -1;
         if (key == '0' && zero_choice) return 0;
         if (key >= '1' && key <= '9' && static_cast<std::size_t>(key - '0') <= count) return key - '0';
     }
@@ -61,7 +61,7 @@ std::string rate_text(std::int32_t rate) { return std::to_string(rate) + " Hz"; 
 
 }  // namespace
 
-setup_choice run_setup_dialogue(console& con, const std::vector<std::string>& devices, std::string_view note) {
+setup_choice run_setup_dialogue(hw::console& con, const std::vector<std::string>& devices, std::string_view note) {
     key_reader keys(con);
     setup_choice choice;
     const std::size_t listed = std::min(devices.size(), max_listed_devices);
@@ -133,4 +133,4 @@ std::string describe_choice(const setup_choice& choice, const std::vector<std::s
     return "Sound: " + devices[*choice.device] + ", " + rate_text(choice.replay_rate) + "\n";
 }
 
-}  // namespace hw
+}  // namespace hosts

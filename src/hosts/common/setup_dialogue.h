@@ -13,7 +13,7 @@
 
 #include "console.h"
 
-namespace hw {
+namespace hosts {
 
 inline constexpr std::array<std::int32_t, 3> replay_rates = {22050, 44100, 48000};
 inline constexpr std::int32_t default_replay_rate = 44100;
@@ -27,7 +27,7 @@ struct setup_choice {
 
 // `devices` are the host's output devices, the first of them the default; `note` is an optional line
 // about the sound system shown under the heading. Lists at most max_listed_devices of them.
-setup_choice run_setup_dialogue(console& con, const std::vector<std::string>& devices, std::string_view note = {});
+setup_choice run_setup_dialogue(hw::console& con, const std::vector<std::string>& devices, std::string_view note = {});
 
 // The dialogue's questions answered beforehand, as the command line does: the device by name ("default"
 // is the first of `devices`, "none" no sound) or left open, the rate or left open; what is left open
@@ -37,4 +37,4 @@ std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices
 // One line for the console saying what the answers chose, in place of the dialogue.
 std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices);
 
-}  // namespace hw
+}  // namespace hosts

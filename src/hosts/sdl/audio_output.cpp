@@ -1,13 +1,13 @@
-#include "audio_output.h"
+#include "sdl/audio_output.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal_console.h"
+#include "common/system/terminal_console.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -71,7 +71,7 @@ std::string audio_output::refusal() {
 
 void audio_output::setup() {
     list_devices();
-    terminal_console con;
+    system::terminal_console con;
     if (!device_answer_ && !rate_answer_) {
         choice_ = run_setup_dialogue(con, devices_, note_);
         return;
@@ -100,7 +100,7 @@ void audio_output::init() {
     // SDL converts to whatever the device really takes, so the player always renders what was asked.
     device_ = SDL_OpenAudioDevice(index == 0 ? nullptr : devices_[index].c_str(), 0, &want, &have, 0);
     if (device_ == 0) {
-        terminal_console con;
+        system::terminal_console con;
         con.write("Cannot open " + devices_[index] + ": " + SDL_GetError() + "\nGoing on without sound.\n\n");
         return;
     }
@@ -192,4 +192,4 @@ void audio_output::render(void* self, Uint8* stream, int bytes) {
     }
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

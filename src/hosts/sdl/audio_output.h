@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "host.h"
-#include "player/module_player.h"
-#include "setup_dialogue.h"
+#include "common/player/module_player.h"
+#include "common/setup_dialogue.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
-class audio_output final : public music_device {
+class audio_output final : public hw::music_device {
 public:
     audio_output() = default;
     ~audio_output() override;
@@ -71,4 +71,4 @@ private:
     bool held_ = false;
 };
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

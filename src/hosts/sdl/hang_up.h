@@ -2,11 +2,11 @@
 // system has its own (hang_up_posix.cpp, hang_up_windows.cpp).
 #pragma once
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // From now on a hang-up is noted instead of ending the process.
 void watch_for_hang_up();
 // True once one was noted.
 bool hung_up();
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

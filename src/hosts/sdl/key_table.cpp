@@ -1,8 +1,8 @@
-#include "key_table.h"
+#include "sdl/key_table.h"
 
 #include <array>
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::optional<std::uint8_t> controller_byte(SDL_Scancode key, bool down) {
     return down ? make : static_cast<std::uint8_t>(make | 0x80);
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

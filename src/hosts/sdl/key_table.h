@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <optional>
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // The byte the port holds after the key goes down (`down`) or up; empty when the key has no PC
 // counterpart or sends nothing on that edge.
 std::optional<std::uint8_t> controller_byte(SDL_Scancode key, bool down);
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

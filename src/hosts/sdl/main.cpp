@@ -8,9 +8,9 @@
 #include <string>
 
 #include "driver/scenes.h"
-#include "options.h"
-#include "process.h"
-#include "real_host.h"
+#include "sdl/options.h"
+#include "sdl/process.h"
+#include "sdl/real_host.h"
 #include "run_intro.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 constexpr int usage_status = 2;
 
 int refuse(const std::string& what) {
-    std::fprintf(stderr, "tarvelox: %s\n%s", what.c_str(), hw::sdl::usage_text().c_str());
+    std::fprintf(stderr, "tarvelox: %s\n%s", what.c_str(), hosts::sdl::usage_text().c_str());
     return usage_status;
 }
 
@@ -40,13 +40,13 @@ void print_version() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    hw::sdl::prepare_process();
+    hosts::sdl::prepare_process();
     // Read before anything is opened: a line the program cannot follow changes nothing.
-    const auto parsed = hw::sdl::parse_options(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    const auto parsed = hosts::sdl::parse_options(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (!parsed.error.empty()) return refuse(parsed.error);
-    const hw::sdl::options& chosen = parsed.chosen;
+    const hosts::sdl::options& chosen = parsed.chosen;
     if (chosen.help) {
-        std::fputs(hw::sdl::usage_text().c_str(), stdout);
+        std::fputs(hosts::sdl::usage_text().c_str(), stdout);
         return 0;
     }
     if (chosen.version) {
@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
     }
     // Not static: should anything call exit() (Xlib does when its server goes away), no destructor
     // may talk to SDL from the exit handlers. The intro's own ends tear down in end_process.
-    hw::sdl::real_host host(chosen, TARVELOX_DATA_FROM_BIN);
+    hosts::sdl::real_host host(chosen, TARVELOX_DATA_FROM_BIN);
     // A device is on offer only if the sound system lists it: asked before the window opens.
     if (chosen.sound || chosen.rate) {
         if (const std::string refused = host.sound().refusal(); !refused.empty()) return refuse(refused);
     }
     if (!host.open_display()) {
-        std::fprintf(stderr, "tarvelox: cannot open the display%s: %s\n", hw::sdl::display_named().c_str(), SDL_GetError());
-        return hw::sdl::real_host::no_display_status;
+        std::fprintf(stderr, "tarvelox: cannot open the display%s: %s\n", hosts::sdl::display_named().c_str(), SDL_GetError());
+        return hosts::sdl::real_host::no_display_status;
     }
     run::power_on(host);
     driver::program_entry();

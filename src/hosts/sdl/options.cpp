@@ -1,17 +1,17 @@
-#include "options.h"
+#include "sdl/options.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "command_line.h"
-#include "setup_dialogue.h"
+#include "common/command_line.h"
+#include "common/setup_dialogue.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
-using hw::command_line::shown;
+using hosts::command_line::shown;
 
 std::string refused(std::string_view name, std::string_view value, const std::string& wrong) {
     return std::string(name) + " '" + shown(value) + "' " + wrong;
@@ -105,4 +105,4 @@ std::string usage_text() {
     return text;
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "picture/scaling.h"
+#include "common/picture/scaling.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 struct window_size {
     int width = 0, height = 0;
@@ -44,4 +44,4 @@ std::string usage_text();
 inline constexpr window_size smallest_window{320, 240};
 inline constexpr int largest_window_side = 16384;
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

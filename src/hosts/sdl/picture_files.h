@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // A file made for writing in binary that was not there before, or null with errno set (EEXIST when
 // something already has that name).
@@ -14,4 +14,4 @@ std::FILE* create_new_file(const std::string& path);
 void remove_file(const std::string& path);
 std::tm local_time(std::time_t when);
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 void prepare_process();
 // Which display a failure to open one concerns, as " (...)" for its message, or empty.
 std::string display_named();
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -1,4 +1,4 @@
-#include "real_host.h"
+#include "sdl/real_host.h"
 
 #include <SDL.h>
 
@@ -17,16 +17,16 @@
 #include <string_view>
 #include <thread>
 
-#include "data_places.h"
-#include "files.h"
-#include "hang_up.h"
-#include "key_table.h"
+#include "common/system/data_places.h"
+#include "common/system/files.h"
+#include "sdl/hang_up.h"
+#include "sdl/key_table.h"
 #include "keyboard.h"
-#include "screenshot.h"
+#include "sdl/screenshot.h"
 #include "vga.h"
 #include "vga_clock.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -67,8 +67,8 @@ void real_host::pacing::sleep_until(std::int64_t due_us, std::uint64_t) {
 
 real_host::real_host(const options& chosen, std::string data_from_bin)
     : chosen_(chosen),
-      data_files_(files::open_file, std::move(data_from_bin),
-                  files::running_executable_folder) {
+      data_files_(system::open_file, std::move(data_from_bin),
+                  system::running_executable_folder) {
     audio_.answer(chosen.sound, chosen.rate);
     watch_for_hang_up();
 }
@@ -114,10 +114,10 @@ bool real_host::start_video() {
 
 void real_host::frame_boundary(std::uint64_t frame) {
     if (closing_) {
-        receive_key_byte(scan_esc);
+        hw::receive_key_byte(hw::scan_esc);
         return;
     }
-    const bool shown = vga.mode == graphics_mode && presenter_.present_if_changed();
+    const bool shown = hw::vga.mode == hw::graphics_mode && presenter_.present_if_changed();
     pacer_.frame_boundary(frame, shown);
 }
 
@@ -225,12 +225,12 @@ void real_host::show_title() {
 void real_host::begin_closing() {
     if (pacer_.paused()) set_paused(false);
     closing_ = true;
-    receive_key_byte(scan_esc);
+    hw::receive_key_byte(hw::scan_esc);
     presenter_.hide();
 }
 
 void real_host::video_mode_set(std::uint8_t mode) {
-    if (mode != graphics_mode) {
+    if (mode != hw::graphics_mode) {
         presenter_.close();
         return;
     }
@@ -243,7 +243,7 @@ void real_host::video_mode_set(std::uint8_t mode) {
         std::exit(no_display_status);
     }
     // Real time starts now: the set-up dialogue took as long as the user liked.
-    pacer_.start_clock(clock.now_us);
+    pacer_.start_clock(hw::clock.now_us);
 }
 
 void real_host::console_write(const char* bytes, std::size_t count) {
@@ -260,4 +260,4 @@ void real_host::end_process(int status) {
 
 std::uint8_t* real_host::allocate(std::size_t bytes) { return new (std::nothrow) std::uint8_t[bytes]; }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "frame_pacer.h"
+#include "common/frame_pacer.h"
 #include "host.h"
-#include "audio_output.h"
-#include "data_lookup.h"
-#include "options.h"
-#include "present/presenter.h"
+#include "sdl/audio_output.h"
+#include "common/system/data_lookup.h"
+#include "sdl/options.h"
+#include "sdl/present/presenter.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
-class real_host final : public host {
+class real_host final : public hw::host {
 public:
     // Exit status when no display can be opened; the intro's own ways out all end with 36.
     static constexpr int no_display_status = 1;
@@ -34,8 +34,8 @@ public:
     void console_write(const char* bytes, std::size_t count) override;
     [[noreturn]] void end_process(int status) override;
     std::uint8_t* allocate(std::size_t bytes) override;
-    music_device& music() override { return audio_; }
-    file_device& files() override { return data_files_; }
+    hw::music_device& music() override { return audio_; }
+    hw::file_device& files() override { return data_files_; }
 
     presenter& screen() { return presenter_; }
     audio_output& sound() { return audio_; }
@@ -69,7 +69,7 @@ private:
     presenter presenter_;
     audio_output audio_;
     options chosen_;
-    files::data_lookup data_files_;
+    system::data_lookup data_files_;
     pacing pacing_{*this};
     frame_pacer pacer_{pacing_};
     // Once the window is closed the intro is told ESC is held and runs unpaced to its end.
@@ -80,4 +80,4 @@ private:
     std::chrono::steady_clock::time_point note_until_{};
 };
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

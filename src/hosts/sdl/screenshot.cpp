@@ -1,23 +1,23 @@
-#include "screenshot.h"
+#include "sdl/screenshot.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "picture_files.h"
-#include "png_writer.h"
+#include "sdl/picture_files.h"
+#include "common/png_writer.h"
 #include "vga.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
 bool write_png(std::FILE* file, const std::array<std::uint8_t, layout::screen_bytes>& screen,
                const std::array<std::uint8_t, layout::palette_bytes>& dac) {
     std::array<std::uint8_t, layout::palette_bytes> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = expand_component(dac[i]);
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = hw::expand_component(dac[i]);
     std::string error;
-    return hw::png::write(file, {layout::screen_width, layout::screen_height, screen, colours}, hw::png::packing::marked,
+    return hosts::png::write(file, {layout::screen_width, layout::screen_height, screen, colours}, hosts::png::packing::marked,
                           error);
 }
 
@@ -53,4 +53,4 @@ saved_picture save_picture(const std::string& folder, const std::array<std::uint
     return out;
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -11,7 +11,7 @@
 
 #include "layout.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // The folder pictures go to: XDG_PICTURES_DIR as `xdg-user-dir PICTURES` reads it from
 // user-dirs.dirs (read here, no program started), when it is set and a folder; else ~/Pictures when
@@ -28,4 +28,4 @@ struct saved_picture {
 saved_picture save_picture(const std::string& folder, const std::array<std::uint8_t, layout::screen_bytes>& screen,
                            const std::array<std::uint8_t, layout::palette_bytes>& dac, std::time_t when);
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

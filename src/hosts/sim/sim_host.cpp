@@ -1,15 +1,15 @@
-#include "sim_host.h"
+#include "sim/sim_host.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "keyboard.h"
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 #include "vga.h"
 #include "vga_clock.h"
 #include "layout.h"
 
-namespace hw::sim {
+namespace hosts::sim {
 
 void sim_music::record(const char* name) { owner_.music_calls.push_back({owner_.frame(), name}); }
 
@@ -61,21 +61,21 @@ void sim_host::key_byte_at(std::uint64_t at, std::uint8_t byte) { key_timeline_.
 
 void sim_host::press(std::uint64_t at, std::uint8_t make_code, std::uint64_t hold_frames) {
     key_byte_at(at, make_code);
-    key_byte_at(at + hold_frames, static_cast<std::uint8_t>(make_code | break_bit));
+    key_byte_at(at + hold_frames, static_cast<std::uint8_t>(make_code | hw::break_bit));
 }
 
-std::uint64_t sim_host::frame() const { return clock.frame; }
+std::uint64_t sim_host::frame() const { return hw::clock.frame; }
 
 std::vector<std::uint32_t> sim_host::frame_rgb() const {
     std::vector<std::uint32_t> rgb(layout::screen_bytes);
-    screen_to_rgb(rgb.data());
+    hw::screen_to_rgb(rgb.data());
     return rgb;
 }
 
 void sim_host::frame_boundary(std::uint64_t at) {
     if (at >= frame_limit) throw frame_limit_reached{at};
     while (!key_timeline_.empty() && key_timeline_.begin()->first <= at) {
-        receive_key_byte(key_timeline_.begin()->second);
+        hw::receive_key_byte(key_timeline_.begin()->second);
         key_timeline_.erase(key_timeline_.begin());
     }
     if (on_frame) on_frame(at);
@@ -88,7 +88,7 @@ void sim_host::video_mode_set(std::uint8_t mode) {
 
 void sim_host::console_write(const char* bytes, std::size_t count) { console.append(bytes, count); }
 
-void sim_host::end_process(int status) { throw process_end{status}; }
+void sim_host::end_process(int status) { throw hw::process_end{status}; }
 
 std::uint8_t* sim_host::allocate(std::size_t bytes) {
     ++allocations;
@@ -116,4 +116,4 @@ void sim_host::observe_retrace_read(bool set) {
 
 void sim_host::observe_scan_read(std::uint8_t) { ++scan_reads; }
 
-}  // namespace hw::sim
+}  // namespace hosts::sim

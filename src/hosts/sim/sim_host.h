@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host.h"
-#include "memory_files.h"
+#include "common/memory_files.h"
 
-namespace hw::sim {
+namespace hosts::sim {
 
 // Thrown when the run reaches the host's frame limit without ending.
 struct frame_limit_reached {
@@ -63,7 +63,7 @@ private:
 };
 
 // The host's disk as its file device: each open counted and named, and failed when the host says so.
-class sim_files final : public hw::memory_files {
+class sim_files final : public hosts::memory_files {
 public:
     explicit sim_files(sim_host& owner);
     int open(const char* name) override;
@@ -78,7 +78,7 @@ public:
 
     // --- set-up ---
     // The simulated machine's disk: the files the intro may open, by name.
-    hw::file_bytes disk;
+    hosts::file_bytes disk;
     // Reads a file from the real disk onto `disk` under `name`; false if it cannot be read.
     bool add_file_from_disk(const std::string& name, const std::string& path);
     // 1-based numbers of the allocations and opens that fail.
@@ -134,4 +134,4 @@ private:
     sim_files open_files_{*this};
 };
 
-}  // namespace hw::sim
+}  // namespace hosts::sim

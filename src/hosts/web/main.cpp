@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "layout.h"
-#include "page_bridge.h"
-#include "page_host.h"
+#include "web/page_bridge.h"
+#include "web/page_host.h"
 #include "run_intro.h"
-#include "spoken_text.h"
+#include "web/spoken_text.h"
 
 namespace {
 
-hw::web::page_host host;
+hosts::web::page_host host;
 
 }  // namespace
 
@@ -40,12 +40,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_shown_picture() { return host.shown
 
 int main() {
     // A file that cannot be had is a file that is not there: the intro says what it says then.
-    if (auto bytes = hw::web::fetch_data_file(layout::data_file_name)) host.add_file(layout::data_file_name, std::move(*bytes));
+    if (auto bytes = hosts::web::fetch_data_file(layout::data_file_name)) host.add_file(layout::data_file_name, std::move(*bytes));
     host.watch_frames(web_program::speak_what_is_shown);
     for (;;) {
         host.begin_run();
         web_program::reset_spoken_text();
         run::run_intro(host);
-        hw::web::wait_start_again();
+        hosts::web::wait_start_again();
     }
 }

@@ -1,11 +1,11 @@
-#include "page_audio.h"
+#include "web/page_audio.h"
 
 #include <algorithm>
 
-#include "page_bridge.h"
-#include "page_console.h"
+#include "web/page_bridge.h"
+#include "web/page_console.h"
 
-namespace hw::web {
+namespace hosts::web {
 
 namespace {
 
@@ -65,4 +65,4 @@ void page_audio::shut_down() {
     open_ = false;
 }
 
-}  // namespace hw::web
+}  // namespace hosts::web

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "host.h"
-#include "setup_dialogue.h"
+#include "common/setup_dialogue.h"
 
-namespace hw::web {
+namespace hosts::web {
 
-class page_audio final : public music_device {
+class page_audio final : public hw::music_device {
 public:
     void setup() override;
     void init() override;
@@ -33,4 +33,4 @@ private:
 // is not one the dialogue offers, so that the dialogue asks.
 std::string answer_keys(bool sound, std::int32_t rate);
 
-}  // namespace hw::web
+}  // namespace hosts::web

@@ -1,4 +1,4 @@
-#include "page_bridge.h"
+#include "web/page_bridge.h"
 
 #include <emscripten.h>
 
@@ -54,7 +54,7 @@ EM_JS(void, page_close_audio, (), { tarvelox_page.close_audio(); });
 
 }  // namespace
 
-namespace hw::web {
+namespace hosts::web {
 
 void show_graphics_screen() { page_show_graphics(); }
 void show_text_screen() { page_show_text(); }
@@ -107,4 +107,4 @@ void set_audio_playing(bool playing) { page_audio_playing(playing); }
 void release_music() { page_release_music(); }
 void close_audio() { page_close_audio(); }
 
-}  // namespace hw::web
+}  // namespace hosts::web

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace hw::web {
+namespace hosts::web {
 
 // Shows the 320x200 canvas (mode 0x13) or the text screen (mode 3, cleared).
 void show_graphics_screen();
@@ -62,4 +62,4 @@ void set_audio_playing(bool playing);
 void release_music();
 void close_audio();
 
-}  // namespace hw::web
+}  // namespace hosts::web

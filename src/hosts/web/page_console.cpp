@@ -1,8 +1,8 @@
-#include "page_console.h"
+#include "web/page_console.h"
 
-#include "page_bridge.h"
+#include "web/page_bridge.h"
 
-namespace hw::web {
+namespace hosts::web {
 
 int page_console::read_key() {
     if (!answers_.empty()) {
@@ -15,4 +15,4 @@ int page_console::read_key() {
 
 void page_console::write(std::string_view text) { write_text(text.data(), text.size()); }
 
-}  // namespace hw::web
+}  // namespace hosts::web

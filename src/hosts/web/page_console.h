@@ -7,9 +7,9 @@
 
 #include "console.h"
 
-namespace hw::web {
+namespace hosts::web {
 
-class page_console final : public console {
+class page_console final : public hw::console {
 public:
     // Keys answered before anything is asked, taken first.
     explicit page_console(std::string_view answers = {}) : answers_(answers.begin(), answers.end()) {}
@@ -21,4 +21,4 @@ private:
     std::deque<char> answers_;
 };
 
-}  // namespace hw::web
+}  // namespace hosts::web

@@ -1,4 +1,4 @@
-#include "page_host.h"
+#include "web/page_host.h"
 
 #include <emscripten.h>
 
@@ -9,10 +9,10 @@
 
 #include "vga.h"
 #include "vga_clock.h"
-#include "page_bridge.h"
+#include "web/page_bridge.h"
 #include "layout.h"
 
-namespace hw::web {
+namespace hosts::web {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::int64_t page_host::pacing::now_us() { return static_cast<std::int64_t>(emsc
 
 // Yields even when the time is past: the page's events and its drawing happen only then.
 void page_host::pacing::sleep_until(std::int64_t due_us, std::uint64_t frame) {
-    hw::web::sleep_until(static_cast<double>(due_us) / 1000.0, frame);
+    hosts::web::sleep_until(static_cast<double>(due_us) / 1000.0, frame);
 }
 
 void page_host::add_file(const std::string& name, std::vector<std::uint8_t> bytes) { files_[name] = std::move(bytes); }
@@ -38,16 +38,16 @@ void page_host::begin_run() {
 }
 
 void page_host::frame_boundary(std::uint64_t frame) {
-    const bool shown = vga.mode == graphics_mode && present_if_changed();
+    const bool shown = hw::vga.mode == hw::graphics_mode && present_if_changed();
     if (watcher_ != nullptr) watcher_();
     pacer_.frame_boundary(frame, shown);
 }
 
 bool page_host::present_if_changed() {
     const bool whole = !shown_any_;
-    const bool any = changed_.update(vga.screen.data(), vga.screen_generation, vga.dac, vga.dac_generation, whole);
+    const bool any = changed_.update(hw::vga.screen.data(), hw::vga.screen_generation, hw::vga.dac, hw::vga.dac_generation, whole);
     if (whole || changed_.colours_changed()) {
-        colours_ = dac_colours(changed_.dac());
+        colours_ = hw::dac_colours(changed_.dac());
         // 0x00RRGGBB to the canvas's bytes R, G, B, A in memory order: 0xAABBGGRR on little-endian wasm.
         for (std::uint32_t& c : colours_) c = 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
     }
@@ -100,12 +100,12 @@ void page_host::draw(const std::vector<picture::row_span>& runs) {
 }
 
 void page_host::redraw() {
-    if (!shown_any_ || vga.mode != graphics_mode) return;
+    if (!shown_any_ || hw::vga.mode != hw::graphics_mode) return;
     draw({{0, rows}});
 }
 
 void page_host::video_mode_set(std::uint8_t mode) {
-    if (mode != graphics_mode) {
+    if (mode != hw::graphics_mode) {
         show_text_screen();
         return;
     }
@@ -117,14 +117,14 @@ void page_host::video_mode_set(std::uint8_t mode) {
     view_size(width, height);
     set_view_size(width, height);
     // Real time starts now: the set-up took as long as the visitor liked.
-    pacer_.start_clock(clock.now_us);
+    pacer_.start_clock(hw::clock.now_us);
 }
 
 void page_host::console_write(const char* bytes, std::size_t count) { write_text(bytes, count); }
 
 void page_host::end_process(int status) {
     audio_.shut_down();
-    throw process_end{status};
+    throw hw::process_end{status};
 }
 
 std::uint8_t* page_host::allocate(std::size_t bytes) {
@@ -136,4 +136,4 @@ std::uint8_t* page_host::allocate(std::size_t bytes) {
     return blocks_.back().get();
 }
 
-}  // namespace hw::web
+}  // namespace hosts::web

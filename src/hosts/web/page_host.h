@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "frame_pacer.h"
+#include "common/frame_pacer.h"
 #include "host.h"
-#include "memory_files.h"
-#include "page_audio.h"
-#include "picture/changed_rows.h"
-#include "picture/sharp_lines.h"
+#include "common/memory_files.h"
+#include "web/page_audio.h"
+#include "common/picture/changed_rows.h"
+#include "common/picture/sharp_lines.h"
 #include "layout.h"
 #include "vga.h"
 
-namespace hw::web {
+namespace hosts::web {
 
 // The picture's taps, lines and changed rows, which every host draws alike.
 namespace picture = hosts::picture;
 
-class page_host final : public host {
+class page_host final : public hw::host {
 public:
     // The page's files, by name: what the intro may open.
     void add_file(const std::string& name, std::vector<std::uint8_t> bytes);
@@ -47,7 +47,7 @@ public:
     [[noreturn]] void end_process(int status) override;
     std::uint8_t* allocate(std::size_t bytes) override;
     page_audio& music() override { return audio_; }
-    file_device& files() override { return open_files_; }
+    hw::file_device& files() override { return open_files_; }
 
 private:
     bool present_if_changed();
@@ -70,14 +70,14 @@ private:
     };
     pacing pacing_;
     // Every wake-up of the page is a browser task and a timer: a still picture keeps every 8th
-    // boundary (114 ms); a key wakes the page at once.
+    // boundary; a key wakes the page at once.
     frame_pacer pacer_{pacing_, 8};
     // The picture as shown and what a frame changes of it; nothing is shown yet after a mode switch
     // or a new run, and the next frame is drawn whole.
     picture::changed_rows changed_;
     bool shown_any_ = false;
     // The shown DAC in the canvas's byte order.
-    colour_table colours_{};
+    hw::colour_table colours_{};
     // The sharp picture at the canvas's own size in device pixels, drawn here rather than by the
     // browser: Chromium without a GPU composites in software, where scaling a canvas to the page
     // with its linear filter is slow, while a canvas of the page's own size is copied as it is. The
@@ -98,4 +98,4 @@ private:
     std::array<std::uint8_t, layout::screen_bytes + layout::palette_bytes> saved_picture_;
 };
 
-}  // namespace hw::web
+}  // namespace hosts::web

@@ -1,8 +1,8 @@
-#include "spoken_text.h"
+#include "web/spoken_text.h"
 
 #include <cstdint>
 
-#include "page_bridge.h"
+#include "web/page_bridge.h"
 #include "screen_text.h"
 #include "vga.h"
 
@@ -25,7 +25,7 @@ shown_words told;
 
 void reset_spoken_text() {
     told = shown_words{};
-    hw::web::give_scripts(run::page_script(), run::secret_script());
+    hosts::web::give_scripts(run::page_script(), run::secret_script());
 }
 
 void speak_what_is_shown() {
@@ -41,7 +41,7 @@ void speak_what_is_shown() {
     }
     if (now == told) return;
     told = now;
-    hw::web::show_words(now.page_end, now.typed, now.secret);
+    hosts::web::show_words(now.page_end, now.typed, now.secret);
 }
 
 }  // namespace web_program

@@ -1,4 +1,4 @@
-#include "changed_rows.h"
+#include "common/picture/changed_rows.h"
 
 #include <cstddef>
 #include <cstring>

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "layout.h"
-#include "pixel_blend.h"
-#include "scaling.h"
+#include "common/picture/pixel_blend.h"
+#include "common/picture/scaling.h"
 
 namespace hosts::picture {
 

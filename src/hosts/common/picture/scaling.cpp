@@ -1,4 +1,4 @@
-#include "scaling.h"
+#include "common/picture/scaling.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "sharp_lines.h"
+#include "common/picture/sharp_lines.h"
 
 #include "layout.h"
-#include "pixel_blend.h"
+#include "common/picture/pixel_blend.h"
 
 namespace hosts::picture {
 

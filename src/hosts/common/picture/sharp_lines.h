@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "row_scaler.h"
-#include "scaling.h"
+#include "common/picture/row_scaler.h"
+#include "common/picture/scaling.h"
 
 namespace hosts::picture {
 

@@ -16,7 +16,7 @@ namespace openmpt {
 class module;
 }
 
-namespace hw {
+namespace hosts {
 
 class module_player {
 public:
@@ -64,4 +64,4 @@ private:
     std::uint32_t restarts_ = 0;
 };
 
-}  // namespace hw
+}  // namespace hosts

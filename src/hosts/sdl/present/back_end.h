@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "picture/changed_rows.h"
-#include "picture/pixel_blend.h"
-#include "picture/scaling.h"
+#include "common/picture/changed_rows.h"
+#include "common/picture/pixel_blend.h"
+#include "common/picture/scaling.h"
 #include "layout.h"
 #include "vga.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // The picture's taps, rows and blends, which every host draws alike.
 namespace picture = hosts::picture;
@@ -48,14 +48,14 @@ struct frame {
 
 // The frame's DAC as 0xFFRRGGBB into `colours` when it changed, as the GPU renderer's texture and
 // the X RENDER pixmap take its pixels.
-inline void convert_colours(const frame& f, colour_table& colours) {
+inline void convert_colours(const frame& f, hw::colour_table& colours) {
     if (!f.colours_changed) return;
-    colours = dac_colours(f.dac);
+    colours = hw::dac_colours(f.dac);
     for (std::uint32_t& c : colours) c |= 0xff000000u;
 }
 
 // The frame's row `row` through `colours` into `out`, `columns` pixels.
-inline void convert_row(const frame& f, const colour_table& colours, int row, std::uint32_t* __restrict out) {
+inline void convert_row(const frame& f, const hw::colour_table& colours, int row, std::uint32_t* __restrict out) {
     const std::uint8_t* __restrict in = &f.screen[static_cast<std::size_t>(row) * columns];
     const std::uint32_t* __restrict table = colours.data();
     for (int x = 0; x < columns; ++x) out[x] = table[in[x]];
@@ -63,7 +63,7 @@ inline void convert_row(const frame& f, const colour_table& colours, int row, st
 
 // The frame's changed rows through its DAC into `pixels` (`columns` a row); `colours` is made anew
 // when the DAC changed.
-inline void convert_rows(const frame& f, colour_table& colours, std::uint32_t* pixels) {
+inline void convert_rows(const frame& f, hw::colour_table& colours, std::uint32_t* pixels) {
     convert_colours(f, colours);
     for (const picture::row_span& s : f.spans) {
         for (int row = s.first; row < s.end; ++row) {
@@ -98,4 +98,4 @@ inline std::uint64_t micros_since(std::chrono::steady_clock::time_point start) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -1,10 +1,10 @@
-#include "gpu_probe.h"
+#include "sdl/present/gpu_probe.h"
 
 #include <SDL_syswm.h>
 
 #include <string_view>
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 bool display_has_gpu(SDL_Window* window) {
     const char* name = SDL_GetCurrentVideoDriver();
@@ -27,4 +27,4 @@ bool display_has_gpu(SDL_Window* window) {
     return true;
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -4,11 +4,11 @@
 
 #include <SDL.h>
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // X11: true when the server hands out direct rendering (DRI2, DRI3) or runs NVIDIA's GLX; Xvfb and
 // most remote servers offer neither. The other drivers the host accepts (Wayland, KMS) render
 // through the GPU anyway.
 bool display_has_gpu(SDL_Window* window);
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

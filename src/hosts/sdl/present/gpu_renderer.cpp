@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "back_end.h"
+#include "sdl/present/back_end.h"
 #include "gpu_shaders.h"
-#include "x11_window.h"
+#include "sdl/present/x11_window.h"
 #include "vga.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -337,7 +337,7 @@ private:
     static constexpr GLfloat corners_[12] = {0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
     // The picture's rows as uploaded: 0xAARRGGBB, which GL reads as BGRA bytes.
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(columns * rows);
-    colour_table colours_{};
+    hw::colour_table colours_{};
     // The window's lines by nearest where only rows blend: their taps, the lines as uploaded, this
     // frame's runs of them, and how tall their texture was made.
     std::vector<tap> line_taps_;
@@ -351,4 +351,4 @@ private:
 
 std::unique_ptr<back_end> make_gpu_renderer() { return std::make_unique<gpu_renderer>(); }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -1,12 +1,12 @@
-#include "presenter.h"
+#include "sdl/present/presenter.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "gpu_probe.h"
+#include "sdl/present/gpu_probe.h"
 #include "vga.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 presenter::~presenter() { close(); }
 
@@ -136,7 +136,7 @@ void presenter::toggle_fullscreen() {
 
 bool presenter::present_if_changed() {
     if (window_ == nullptr) return false;
-    const bool shown = changed_.update(vga.screen.data(), vga.screen_generation, vga.dac, vga.dac_generation, redraw_);
+    const bool shown = changed_.update(hw::vga.screen.data(), hw::vga.screen_generation, hw::vga.dac, hw::vga.dac_generation, redraw_);
     // A change no row shows is drawn with the next one that is.
     if (changed_.colours_changed()) colours_unsent_ = true;
     if (!shown) return false;
@@ -158,4 +158,4 @@ bool presenter::present_if_changed() {
     return true;
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

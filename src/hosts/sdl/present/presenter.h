@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "back_end.h"
+#include "sdl/present/back_end.h"
 #include "layout.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 class presenter {
 public:
@@ -101,4 +101,4 @@ private:
     present_timing timing_;
 };
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

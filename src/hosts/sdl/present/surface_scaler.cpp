@@ -6,12 +6,12 @@
 #include <iterator>
 #include <vector>
 
-#include "back_end.h"
-#include "picture/sharp_lines.h"
-#include "x11_window.h"
+#include "sdl/present/back_end.h"
+#include "common/picture/sharp_lines.h"
+#include "sdl/present/x11_window.h"
 #include "vga.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -65,8 +65,8 @@ public:
         const auto start = std::chrono::steady_clock::now();
         if (f.colours_changed) {
             for (std::size_t i = 0; i < 256; ++i) {
-                colours_[i] = SDL_MapRGB(target->format, expand_component(f.dac[3 * i]),
-                                         expand_component(f.dac[3 * i + 1]), expand_component(f.dac[3 * i + 2]));
+                colours_[i] = SDL_MapRGB(target->format, hw::expand_component(f.dac[3 * i]),
+                                         hw::expand_component(f.dac[3 * i + 1]), hw::expand_component(f.dac[3 * i + 2]));
             }
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
@@ -117,4 +117,4 @@ private:
 
 std::unique_ptr<back_end> make_surface_scaler() { return std::make_unique<surface_scaler>(); }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -1,10 +1,10 @@
-#include "x11_window.h"
+#include "sdl/present/x11_window.h"
 
 #if defined(TARVELOX_HAVE_X11)
 #include <SDL_syswm.h>
 #endif
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 void x11_window_size(SDL_Window* window, int& width, int& height) {
 #if defined(TARVELOX_HAVE_X11)
@@ -23,4 +23,4 @@ void x11_window_size(SDL_Window* window, int& width, int& height) {
 #endif
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

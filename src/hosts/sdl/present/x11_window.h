@@ -5,10 +5,10 @@
 
 #include <SDL.h>
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // Leaves width and height as they are unless the window is an X11 window whose size the server
 // tells. One round trip: ask it on a redraw, never once a frame.
 void x11_window_size(SDL_Window* window, int& width, int& height);
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -18,7 +18,7 @@
 // Eleven times fewer bytes leave the program per frame than with client-side scaling, which suits
 // servers without a GPU (Xvfb, remote X) where SDL's renderers would fall back on llvmpipe, at many
 // times the CPU and memory.
-#include "back_end.h"
+#include "sdl/present/back_end.h"
 
 #if defined(TARVELOX_HAVE_XRENDER)
 
@@ -36,10 +36,10 @@
 #include <cstring>
 #include <vector>
 
-#include "x11_window.h"
+#include "sdl/present/x11_window.h"
 #include "vga.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -473,7 +473,7 @@ private:
     // The server shares the program's memory (MIT-SHM), and the pixmap is the picture's own there.
     bool shared_ = false;
     bool picture_owns_pixmap_ = false;
-    colour_table colours_{};
+    hw::colour_table colours_{};
     XRenderPictFormat* format_ = nullptr;
     Visual* visual_ = nullptr;
     // The placement drawn and its line taps; for the sharp scale the blended lines (320 wide, as
@@ -502,14 +502,14 @@ private:
 
 std::unique_ptr<back_end> make_xrender_scaler() { return std::make_unique<xrender_scaler>(); }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl
 
 #else
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 std::unique_ptr<back_end> make_xrender_scaler() { return nullptr; }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl
 
 #endif

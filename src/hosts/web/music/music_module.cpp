@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 
 namespace {
 
-hw::module_player player;
+hosts::module_player player;
 std::vector<std::uint8_t> module_bytes;
 std::vector<std::int16_t> pcm;
 

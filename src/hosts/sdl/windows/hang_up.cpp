@@ -1,6 +1,6 @@
-#include "hang_up.h"
+#include "sdl/hang_up.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // A console closed under a running program ends the process: Windows allows a console program no
 // more than a few seconds to go, too few for the fade, so nothing is noted here.
@@ -8,4 +8,4 @@ void watch_for_hang_up() {}
 
 bool hung_up() { return false; }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -7,13 +7,13 @@
 
 #include "console.h"
 
-namespace hw {
+namespace hosts::system {
 
 // Standard input and output of the process. A terminal (or a Windows console) is switched to unbuffered input without echo
 // for the object's lifetime; anything else (a pipe, a file, /dev/null) is read as it comes. For the
 // same lifetime an interrupt (Ctrl-C), a hang-up or SIGTERM ends the process at once: the terminal's
 // mode put back, a line break, exit status 128 + the signal (130, 129, 143). One console at a time.
-class terminal_console final : public console {
+class terminal_console final : public hw::console {
 public:
     terminal_console();
     ~terminal_console() override;
@@ -35,4 +35,4 @@ private:
     std::size_t filled_ = 0;
 };
 
-}  // namespace hw
+}  // namespace hosts::system

@@ -2,13 +2,13 @@
 
 #include <cctype>
 
-#include "data_places.h"
-#include "windows/wide_text.h"
+#include "common/system/data_places.h"
+#include "common/system/windows/wide_text.h"
 
-namespace hw::files {
+namespace hosts::system {
 
 bool absent(const std::string& path) {
-    if (::GetFileAttributesW(windows::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    if (::GetFileAttributesW(system::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -32,7 +32,7 @@ std::string running_executable_folder() {
     }
     const auto slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return {};
-    return windows::narrow(path.substr(0, slash));
+    return system::narrow(path.substr(0, slash));
 }
 
-}  // namespace hw::files
+}  // namespace hosts::system

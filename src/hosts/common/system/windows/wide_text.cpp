@@ -1,8 +1,8 @@
-#include "windows/wide_text.h"
+#include "common/system/windows/wide_text.h"
 
 #include <windows.h>
 
-namespace hw::windows {
+namespace hosts::system {
 
 std::wstring widen(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -22,4 +22,4 @@ std::string narrow(std::wstring_view utf16) {
     return text;
 }
 
-}  // namespace hw::windows
+}  // namespace hosts::system

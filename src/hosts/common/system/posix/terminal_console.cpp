@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <iterator>
 
-#include "terminal_console.h"
+#include "common/system/terminal_console.h"
 
-namespace hw {
+namespace hosts::system {
 
 namespace {
 
@@ -75,7 +74,7 @@ terminal_console::~terminal_console() {
 
 int terminal_console::read_key() {
     if (next_ < filled_) return buffer_[next_++];
-    if (at_end_) return end_of_input;
+    if (at_end_) return hw::console::end_of_input;
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
         if (n < 0 && errno == EINTR) continue;
@@ -83,7 +82,7 @@ int terminal_console::read_key() {
             // End of input (or an unreadable stdin) is final: a file at its end would read as
             // ready for ever, so it is not asked again.
             at_end_ = true;
-            return end_of_input;
+            return hw::console::end_of_input;
         }
         filled_ = static_cast<std::size_t>(n);
         next_ = 1;
@@ -91,9 +90,4 @@ int terminal_console::read_key() {
     }
 }
 
-void terminal_console::write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace hw
+}  // namespace hosts::system

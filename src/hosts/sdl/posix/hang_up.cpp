@@ -1,8 +1,8 @@
 #include <signal.h>
 
-#include "hang_up.h"
+#include "sdl/hang_up.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -22,4 +22,4 @@ void watch_for_hang_up() {
 
 bool hung_up() { return noted != 0; }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

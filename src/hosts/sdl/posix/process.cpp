@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "process.h"
+#include "sdl/process.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 void prepare_process() {
     // A closed stdin would hand its number to the next file opened, the data file included, and
@@ -31,4 +31,4 @@ std::string display_named() {
                                : std::string(" (DISPLAY is ") + display + ")";
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -2,11 +2,10 @@
 // standard input (a pipe, a file) read as it comes; Ctrl-C through the console's control handler.
 #include <windows.h>
 
-#include <cstdio>
 
-#include "terminal_console.h"
+#include "common/system/terminal_console.h"
 
-namespace hw {
+namespace hosts::system {
 
 namespace {
 
@@ -64,7 +63,7 @@ terminal_console::~terminal_console() {
 
 int terminal_console::read_key() {
     if (next_ < filled_) return buffer_[next_++];
-    if (at_end_) return end_of_input;
+    if (at_end_) return hw::console::end_of_input;
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     for (;;) {
         DWORD n = 0;
@@ -79,7 +78,7 @@ int terminal_console::read_key() {
         if (read == 0 || n == 0) {
             // End of input (or an unreadable stdin) is final, as on Linux.
             at_end_ = true;
-            return end_of_input;
+            return hw::console::end_of_input;
         }
         filled_ = n;
         next_ = 1;
@@ -87,9 +86,4 @@ int terminal_console::read_key() {
     }
 }
 
-void terminal_console::write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace hw
+}  // namespace hosts::system

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace hw::files {
+namespace hosts::system {
 
 // After a failed open: true when nothing at all is at the path (no such file, nor a folder on the
 // way to it).
@@ -14,4 +14,4 @@ bool rooted(const char* name);
 // The folder of the running executable, or empty when the system cannot say.
 std::string running_executable_folder();
 
-}  // namespace hw::files
+}  // namespace hosts::system

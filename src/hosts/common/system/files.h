@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace hw::files {
+namespace hosts::system {
 
 // A descriptor, or -1 when the file cannot be opened for reading or is no regular file.
 int open_file(const char* name);
@@ -15,4 +15,4 @@ void seek_file(int descriptor, std::uint32_t position);
 std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t count);
 void close_file(int descriptor);
 
-}  // namespace hw::files
+}  // namespace hosts::system

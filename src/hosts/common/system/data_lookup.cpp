@@ -1,11 +1,11 @@
-#include "data_lookup.h"
+#include "common/system/data_lookup.h"
 
 #include <vector>
 
-#include "data_places.h"
-#include "files.h"
+#include "common/system/data_places.h"
+#include "common/system/files.h"
 
-namespace hw::files {
+namespace hosts::system {
 
 data_lookup::data_lookup(opener open_path, std::string data_from_bin, std::function<std::string()> executable_folder)
     : open_path_(std::move(open_path)), data_from_bin_(std::move(data_from_bin)),
@@ -48,4 +48,4 @@ std::string data_lookup::found_path(const std::string& name) const {
     return known == found_.end() ? std::string{} : known->second;
 }
 
-}  // namespace hw::files
+}  // namespace hosts::system

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "common/system/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace hw::files {
+namespace hosts::system {
 
 int open_file(const char* name) {
     int fd = ::open(name, O_RDONLY | O_CLOEXEC);
@@ -37,4 +37,4 @@ std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t cou
 
 void close_file(int descriptor) { ::close(descriptor); }
 
-}  // namespace hw::files
+}  // namespace hosts::system

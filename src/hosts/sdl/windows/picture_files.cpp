@@ -6,11 +6,11 @@
 #include <shlobj.h>
 #include <sys/stat.h>
 
-#include "picture_files.h"
-#include "screenshot.h"
-#include "windows/wide_text.h"
+#include "sdl/picture_files.h"
+#include "sdl/screenshot.h"
+#include "common/system/windows/wide_text.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 // The user's Pictures folder as Windows knows it (it may have been moved); else the current folder.
 std::string pictures_folder() {
@@ -19,14 +19,14 @@ std::string pictures_folder() {
     if (::SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path) == S_OK) {
         const DWORD attributes = ::GetFileAttributesW(path);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            folder = windows::narrow(path);
+            folder = system::narrow(path);
     }
     ::CoTaskMemFree(path);
     return folder.empty() ? "." : folder;
 }
 
 std::FILE* create_new_file(const std::string& path) {
-    const std::wstring wide = windows::widen(path);
+    const std::wstring wide = system::widen(path);
     const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
     std::FILE* file = ::_fdopen(fd, "wb");
@@ -37,7 +37,7 @@ std::FILE* create_new_file(const std::string& path) {
     return file;
 }
 
-void remove_file(const std::string& path) { ::_wunlink(windows::widen(path).c_str()); }
+void remove_file(const std::string& path) { ::_wunlink(system::widen(path).c_str()); }
 
 std::tm local_time(std::time_t when) {
     std::tm local{};
@@ -45,4 +45,4 @@ std::tm local_time(std::time_t when) {
     return local;
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

@@ -11,9 +11,9 @@
 
 #include "host.h"
 
-namespace hw::files {
+namespace hosts::system {
 
-class data_lookup final : public file_device {
+class data_lookup final : public hw::file_device {
 public:
     // Opens a path for reading as the host does: a descriptor, or -1.
     using opener = std::function<int(const char*)>;
@@ -40,4 +40,4 @@ private:
     std::map<std::string, std::string> found_;
 };
 
-}  // namespace hw::files
+}  // namespace hosts::system

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "data_places.h"
+#include "common/system/data_places.h"
 
-namespace hw::files {
+namespace hosts::system {
 
 bool absent(const std::string& path) { return ::access(path.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR); }
 
@@ -21,4 +21,4 @@ std::string running_executable_folder() {
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
-}  // namespace hw::files
+}  // namespace hosts::system

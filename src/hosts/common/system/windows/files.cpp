@@ -4,13 +4,13 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include "files.h"
-#include "windows/wide_text.h"
+#include "common/system/files.h"
+#include "common/system/windows/wide_text.h"
 
-namespace hw::files {
+namespace hosts::system {
 
 int open_file(const char* name) {
-    const int fd = ::_wopen(windows::widen(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = ::_wopen(system::widen(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return -1;
     struct _stat64 st {};
     if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
@@ -37,4 +37,4 @@ std::size_t read_file(int descriptor, std::uint8_t* destination, std::size_t cou
 
 void close_file(int descriptor) { ::_close(descriptor); }
 
-}  // namespace hw::files
+}  // namespace hosts::system

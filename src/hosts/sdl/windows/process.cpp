@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "process.h"
+#include "sdl/process.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -64,4 +64,4 @@ void prepare_process() {
 // A Windows session has one desktop; there is no display to name.
 std::string display_named() { return {}; }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl

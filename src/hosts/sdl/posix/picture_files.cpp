@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string_view>
 
-#include "picture_files.h"
-#include "screenshot.h"
+#include "sdl/picture_files.h"
+#include "sdl/screenshot.h"
 
-namespace hw::sdl {
+namespace hosts::sdl {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::tm local_time(std::time_t when) {
     return local;
 }
 
-}  // namespace hw::sdl
+}  // namespace hosts::sdl
