@@ -1,4 +1,4 @@
-#include "player/module_player.h"
+#include "common/player/module_player.h"
 
 #include <algorithm>
 #include <map>
@@ -7,15 +7,15 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
-namespace hw {
+namespace hosts {
 
 namespace {
 
 // Where the song starts: order 0, or the first order after it that names a pattern the module
 // holds, as libopenmpt's own start passes over orders that name none ("+++" and patterns a damaged
 // file lacks). Nothing when the song's end ("---") or the order list's comes first: such a song
-// renders nothing. A seek to any other place first plays the song through looking for it: a
-// damaged MPTM module whose first orders named no pattern took a second a seek.
+// renders nothing. A seek to any other place first plays the song through looking for it, which a
+// damaged module can make take seconds.
 std::optional<std::int32_t> song_start(openmpt::module& module) {
     constexpr std::int32_t end_of_song = 0xffff;
     for (std::int32_t order = 0; order < module.get_num_orders(); ++order) {
@@ -36,8 +36,8 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
     log_.clear();
     if (bytes.empty()) return false;
     // The music kit played tracker modules as they are. An MO3 file is a packed one, and libopenmpt's
-    // unpacker first grows its buffer towards the size the header claims (a 22-byte header that
-    // claims 1.29 GB took 3.8 s and 925 MB before it was refused): it is refused here, unread.
+    // unpacker first grows its buffer towards the size the header claims (a header of a few bytes
+    // can claim gigabytes): it is refused here, unread.
     if (bytes.size() >= 3 && bytes[0] == 'M' && bytes[1] == 'O' && bytes[2] == '3') {
         log_ = "an MO3 module, which is packed: not played\n";
         return false;
@@ -55,8 +55,8 @@ bool module_player::load(std::span<const std::uint8_t> bytes) {
         // The end of the song is ours to handle: 0 frames there, then we seek to order 0 ourselves.
         {"play.at_end", "continue"},
         // The player never asks for the song's length or its subsongs, and libopenmpt would otherwise
-        // play every song through at load to measure them: damaged modules took a second for it
-        // (MPTM headers of some 730 bytes, found by the module fuzz target) before the title came.
+        // play every song through at load to measure them, which a damaged module can make take
+        // seconds before the title comes.
         {"load.skip_subsongs_init", "1"},
     };
     try {
@@ -107,4 +107,4 @@ void module_player::render(std::int16_t* interleaved, std::size_t frames, std::i
     std::fill(interleaved + 2 * done, interleaved + 2 * frames, std::int16_t{0});
 }
 
-}  // namespace hw
+}  // namespace hosts

@@ -34,8 +34,8 @@ export function load_module(player, bytes) {
   return { loaded, log: player.UTF8ToString(player._player_load_log()) };
 }
 
-// libopenmpt sets itself up at its first module, once in each instance: some 15 to 20 ms in a cold
-// instance (its code's first run, its allocations), where a load after it takes 5 to 9. A module of
+// libopenmpt sets itself up at its first module, once in each instance (its code's first run, its
+// allocations), so a first load is several times as slow as later ones. A module of
 // one empty pattern, loaded as soon as the player is made, does it while the intro is still loading,
 // not when it asks for its music.
 export function warm_up(player) {
