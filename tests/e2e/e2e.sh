@@ -5,7 +5,8 @@
 # Cases: title_escape, title_on_gpu, title_on_xrender, title_on_surface, unknown_presenter,
 # no_data_file, window_close, music, no_display, interrupt_at_setup, interrupt_in_window, options,
 # answered, display_gone, signals_at_setup, signals_in_window, sound_device_gone, picture_on_gpu,
-# picture_on_xrender, picture_on_xrender_socket, picture_on_surface, screenshot, pause, crt_look.
+# picture_on_xrender, picture_on_xrender_socket, picture_on_surface, default_choice, screenshot, pause,
+# crt_look.
 # The title_on_ and picture_on_ cases name the presenter's back end (the GPU renderer runs on Mesa's
 # software GL in Xvfb).
 set -euo pipefail
@@ -160,6 +161,22 @@ case "$case_name" in
       "$picture_check" "$check" 2>"$work/err" || fail "$check: $(cat "$work/err")"
       grep -v '^tarvelox: the CRT look needs' "$work/err" >&2 || true
     done
+    ;;
+  default_choice)
+    # Left to choose on displays without a GPU: our own scaler where the server shares the program's
+    # memory; RENDER where it cannot, as on another machine (a server in an IPC namespace of its own,
+    # where unshare can make one, and this one taken for one elsewhere).
+    unset TARVELOX_PRESENTER
+    DISPLAY=$(start_x "$work") || fail "no X server"
+    export DISPLAY
+    "$picture_check" choice surface || fail "not our own scaler on a server that shares memory"
+    TARVELOX_TEST_NO_XSHM=1 "$picture_check" choice xrender || fail "not RENDER on a server taken for one elsewhere"
+    stop_x "$work"
+    if DISPLAY=$(start_x_apart "$work"); then
+      "$picture_check" choice xrender || fail "not RENDER on a server that cannot attach the program's memory"
+    else
+      echo "unshare cannot make an IPC namespace here: no server apart"
+    fi
     ;;
   screenshot)
     # F12 twice within a second during the title's hold: two PNGs in the pictures folder that
