@@ -70,8 +70,8 @@ bool presenter::open_back_end(const char* title, int width, int height) {
     }
     // Left to choose: the GPU renderer only where the display has a GPU (display_has_gpu), which a
     // plain window is asked. Without one, a server that shares the program's memory costs the machine
-    // least in all (program and server) with our own scaler; one elsewhere costs as much either
-    // way, and RENDER sends it far fewer bytes.
+    // least in all (program and server) with our own scaler; one elsewhere costs less with RENDER,
+    // which sends it a fifth of the bytes.
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) return false;

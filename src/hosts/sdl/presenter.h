@@ -7,7 +7,7 @@
 //           free on a real GPU.
 //   xrender an X server without a GPU scales the 320x200 picture itself (RENDER): GL would fall
 //           back on llvmpipe there, at many times the CPU and memory, and a server on another
-//           machine gets eleven times fewer bytes than client-side scaling would send it.
+//           machine gets a fifth of the bytes our own scaler would send it, for less CPU in all.
 //   surface our own scaler writes straight into the window's frame buffer: where the server shares
 //           the program's memory (Xvfb, a desktop without a GPU driver) the program and the server
 //           together spend less on it than on RENDER.
