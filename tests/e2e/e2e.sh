@@ -54,6 +54,7 @@ cases=(
   "screenshot                 screenshot"
   "pause                      pause"
   "crt_look                   crt_look"
+  "default_choice             default_choice"
 )
 
 suite=e2e
@@ -351,6 +352,22 @@ check_sound_device_gone() {
 # F12 twice within a second during the title's hold: two PNGs in the pictures folder that
 # user-dirs.dirs names, each the capture tool's frame of the title, a line on stderr for each and a
 # moment in the title. Then a folder that cannot be written: one line, the intro goes on.
+# Left to choose on displays without a GPU: our own scaler where the server shares the program's
+# memory; RENDER where it cannot, as on another machine (a server in an IPC namespace of its own,
+# where unshare can make one, and this one taken for one elsewhere).
+check_default_choice() {
+  unset TARVELOX_PRESENTER
+  start_display
+  "$picture_check" choice surface || fail "not our own scaler on a server that shares memory"
+  TARVELOX_TEST_NO_XSHM=1 "$picture_check" choice xrender || fail "not RENDER on a server taken for one elsewhere"
+  stop_x "$work"
+  if DISPLAY=$(start_x_apart "$work"); then
+    "$picture_check" choice xrender || fail "not RENDER on a server that cannot attach the program's memory"
+  else
+    echo "unshare cannot make an IPC namespace here: no server apart"
+  fi
+}
+
 check_screenshot() {
   local name saved file stems locked
   start_display

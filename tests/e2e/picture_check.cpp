@@ -17,6 +17,7 @@
 //   changes    after colours that only some rows show change, rows change, or both, the window as
 //              presented equals the same picture drawn whole, at 960x720 sharp (rows blend), 1000x500
 //              sharp (columns blend too) and 1280x800 exact
+//   choice NAME  left to choose (TARVELOX_PRESENTER unset), the presenter takes back end NAME
 // Run it in an X server with a screen of at least 1600x1200.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -353,6 +354,15 @@ void changes_case(int width, int height, hosts::picture::scale_mode scale, const
     }
 }
 
+// What the presenter takes when left to choose, against what this display should give.
+void choice_case(const std::string& expected) {
+    unsetenv("TARVELOX_PRESENTER");
+    window_under_test w(640, 480, hw::sdl::scale_mode::sharp, hw::sdl::picture_look::plain);
+    const std::string& taken = w.screen().back_end_name();
+    std::printf("left to choose, the presenter took %s\n", taken.c_str());
+    if (taken != expected) fail("left to choose, the presenter took " + taken + ", not " + expected);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -376,8 +386,10 @@ int main(int argc, char** argv) {
         changes_case(960, 720, hosts::picture::scale_mode::sharp, "960x720, sharp");
         changes_case(1000, 500, hosts::picture::scale_mode::sharp, "1000x500, sharp");
         changes_case(1280, 800, hosts::picture::scale_mode::exact, "1280x800, exact");
+    } else if (what == "choice" && argc > 2) {
+        choice_case(argv[2]);
     } else {
-        std::fprintf(stderr, "usage: picture_check sharp|exact|alike|crt|crt-plain|changes\n");
+        std::fprintf(stderr, "usage: picture_check sharp|exact|alike|crt|crt-plain|changes|choice NAME\n");
         return 2;
     }
     SDL_Quit();

@@ -18,12 +18,13 @@ key_hold_seconds=1.5
 # ---- The X server
 
 # start_x DIR [WIDTHxHEIGHT]: an Xvfb with a 24-bit screen on a free display. Prints the display
-# name (":N"); the server's pid is in DIR/xvfb.pid, its messages in DIR/xvfb.log.
+# name (":N"); the server's pid is in DIR/xvfb.pid, its messages in DIR/xvfb.log. x_server, when
+# set, is the command that runs Xvfb (it must exec it, so that the pid is the server's).
 start_x() {
   local dir=$1 screen=${2:-1280x1024}
   # -displayfd picks a free display number and tells it once the server is ready. Its stdout must
   # not be the caller's: a command substitution would wait for Xvfb to end.
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>"$dir/xvfb.log" &
+  ${x_server:-Xvfb} -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>"$dir/xvfb.log" &
   echo $! >"$dir/xvfb.pid"
   for _ in $(seq 100); do
     [ -s "$dir/display" ] && break
@@ -41,6 +42,20 @@ start_x() {
 start_display() {
   DISPLAY=$(start_x "$work" "$@") || fail "no X server"
   export DISPLAY
+}
+
+# start_x_apart DIR [WIDTHxHEIGHT]: as start_x, the server in an IPC namespace of its own, where it
+# cannot attach the program's shared memory (MIT-SHM), as a server on another machine cannot.
+# Returns 1, starting nothing, where unshare cannot make the namespace.
+start_x_apart() {
+  local unshare
+  for unshare in "unshare --ipc" "unshare --map-root-user --ipc"; do
+    if $unshare true 2>/dev/null; then
+      x_server="$unshare Xvfb" start_x "$@"
+      return
+    fi
+  done
+  return 1
 }
 
 # stop_program PID: asks a program to end, and makes it after 2 s. The intro goes before its X server,

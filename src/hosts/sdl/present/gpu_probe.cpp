@@ -2,6 +2,12 @@
 
 #include <SDL_syswm.h>
 
+#if defined(TARVELOX_HAVE_XSHM)
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
+
 #include <string_view>
 
 namespace hosts::sdl {
@@ -25,6 +31,53 @@ bool display_has_gpu(SDL_Window* window) {
     }
     // Wayland and KMS draw through EGL on the GPU.
     return true;
+}
+
+#if defined(TARVELOX_HAVE_XSHM)
+namespace {
+
+bool attach_failed = false;
+int note_failure(Display*, XErrorEvent*) {
+    attach_failed = true;
+    return 0;
+}
+
+}  // namespace
+#endif
+
+bool display_shares_memory(SDL_Window* window) {
+#if defined(TARVELOX_HAVE_XSHM)
+    const char* name = SDL_GetCurrentVideoDriver();
+    if (name == nullptr || std::string_view(name) != "x11" || SDL_getenv("TARVELOX_TEST_NO_XSHM") != nullptr) return false;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE) return false;
+    Display* display = wm.info.x11.display;
+    if (XShmQueryExtension(display) == False) return false;
+    // A server elsewhere has the extension too, but cannot attach a segment of this machine's: it
+    // says so with an error, caught here rather than ending the program.
+    XShmSegmentInfo segment{};
+    segment.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+    if (segment.shmid < 0) return false;
+    segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (segment.shmaddr == reinterpret_cast<char*>(-1)) return false;
+    segment.readOnly = True;
+    XSync(display, False);
+    attach_failed = false;
+    XErrorHandler previous = XSetErrorHandler(note_failure);
+    const bool attached = XShmAttach(display, &segment) != False && (XSync(display, False), !attach_failed);
+    if (attached) {
+        XShmDetach(display, &segment);
+        XSync(display, False);
+    }
+    XSetErrorHandler(previous);
+    shmdt(segment.shmaddr);
+    return attached;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 }  // namespace hosts::sdl

@@ -1,5 +1,5 @@
-// Whether the display offers hardware rendering, found without loading any GL driver: loading Mesa
-// only to learn that it is llvmpipe would cost ~100 MB of memory for the rest of the run.
+// What the display offers the presenter, found without loading any GL driver: loading Mesa only to
+// learn that it is llvmpipe would cost ~100 MB of memory for the rest of the run.
 #pragma once
 
 #include <SDL.h>
@@ -10,5 +10,10 @@ namespace hosts::sdl {
 // most remote servers offer neither. The other drivers the host accepts (Wayland, KMS) render
 // through the GPU anyway.
 bool display_has_gpu(SDL_Window* window);
+
+// X11: true when the server can read the program's memory (MIT-SHM), as a server on this machine
+// can: frames then reach it without passing through the socket. TARVELOX_TEST_NO_XSHM in the
+// environment has the tests' server taken for one elsewhere.
+bool display_shares_memory(SDL_Window* window);
 
 }  // namespace hosts::sdl

@@ -80,12 +80,15 @@ bool presenter::open_back_end(const char* title, int width, int height) {
         return taken;
     }
     // Left to choose: the GPU renderer only where the display has a GPU (display_has_gpu), which a
-    // plain window is asked.
+    // plain window is asked. Without one, a server that shares the program's memory costs the machine
+    // least in all (program and server) with our own scaler; one elsewhere costs less with RENDER,
+    // which sends it a fifth of the bytes.
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, columns, columns * 3 / 4);
     if (display_has_gpu(window_) && try_back_end(make_gpu_renderer(), true, title, width, height)) return true;
+    if (display_shares_memory(window_) && try_back_end(make_surface_scaler(), false, title, width, height)) return true;
     if (try_back_end(make_xrender_scaler(), false, title, width, height)) return true;
     return try_back_end(make_surface_scaler(), false, title, width, height);
 }

@@ -5,14 +5,18 @@
 // the rows that changed to one of three back ends (back_end.h):
 //   gpu     an OpenGL context draws a 320x200 texture through a shader (nearest, sharp or CRT);
 //           free on a real GPU.
-//   xrender an X server without a GPU (Xvfb, remote X) scales the 320x200 picture itself (RENDER):
-//           GL would fall back on llvmpipe there, at many times the CPU and memory, and client-side
-//           scaling would send eleven times the bytes.
-//   surface our own scaler writes straight into the window's frame buffer.
+//   xrender an X server without a GPU scales the 320x200 picture itself (RENDER): GL would fall
+//           back on llvmpipe there, at many times the CPU and memory, and a server on another
+//           machine gets a fifth of the bytes our own scaler would send it, for less CPU in all.
+//   surface our own scaler writes straight into the window's frame buffer: where the server shares
+//           the program's memory (Xvfb, a desktop without a GPU driver) the program and the server
+//           together spend less on it than on RENDER.
 // Only the GPU renderer draws the CRT look; with the others it is said once and the picture stays
 // sharp.
-// The first the machine offers is taken, in that order; TARVELOX_PRESENTER=gpu, xrender or surface
-// in the environment asks for one by name (the GPU renderer then runs on whatever GL there is).
+// Left to choose, the presenter takes the GPU renderer where there is a GPU, else our own scaler
+// where the server shares memory, else RENDER, else our own scaler; TARVELOX_PRESENTER=gpu, xrender
+// or surface in the environment asks for one by name (the GPU renderer then runs on whatever GL
+// there is).
 #pragma once
 
 #include <SDL.h>

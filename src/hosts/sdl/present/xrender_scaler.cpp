@@ -16,8 +16,8 @@
 //   nearest to the next whole factor and then its bilinear filter down (RENDER has no filter by
 //   coverage; shrinking, the bilinear one also blends an edge over one window pixel at most).
 // Eleven times fewer bytes leave the program per frame than with client-side scaling, which suits
-// servers without a GPU (Xvfb, remote X) where SDL's renderers would fall back on llvmpipe, at many
-// times the CPU and memory.
+// servers without a GPU on another machine, where SDL's renderers would fall back on llvmpipe, at
+// many times the CPU and memory.
 #include "sdl/present/back_end.h"
 
 #if defined(TARVELOX_HAVE_XRENDER)
