@@ -357,7 +357,7 @@ void changes_case(int width, int height, hosts::picture::scale_mode scale, const
 // What the presenter takes when left to choose, against what this display should give.
 void choice_case(const std::string& expected) {
     unsetenv("TARVELOX_PRESENTER");
-    window_under_test w(640, 480, hw::sdl::scale_mode::sharp, hw::sdl::picture_look::plain);
+    window_under_test w(640, 480, hosts::picture::scale_mode::sharp, hosts::picture::picture_look::plain);
     const std::string& taken = w.screen().back_end_name();
     std::printf("left to choose, the presenter took %s\n", taken.c_str());
     if (taken != expected) fail("left to choose, the presenter took " + taken + ", not " + expected);
