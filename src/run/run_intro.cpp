@@ -10,6 +10,11 @@ void power_on(hw::host& h) {
     driver::reset_intro_state();
 }
 
+void run_to_the_end(hw::host& h) {
+    power_on(h);
+    driver::program_entry();
+}
+
 int run_intro(hw::host& h) {
     power_on(h);
     try {

@@ -11,6 +11,10 @@ namespace run {
 void power_on(hw::host& h);
 
 // Runs the intro from its program entry on `h`, from a fresh machine and fresh intro state, on a host
+// whose end_process ends the process (the real program): it never returns.
+[[noreturn]] void run_to_the_end(hw::host& h);
+
+// Runs the intro from its program entry on `h`, from a fresh machine and fresh intro state, on a host
 // whose end_process throws process_end. Returns the exit status; whatever else the host throws (the
 // simulated host's frame limit) propagates.
 int run_intro(hw::host& h);

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "driver/scenes.h"
 #include "sdl/options.h"
 #include "sdl/process.h"
 #include "sdl/real_host.h"
@@ -64,6 +63,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvelox: cannot open the display%s: %s\n", hosts::sdl::display_named().c_str(), SDL_GetError());
         return hosts::sdl::real_host::no_display_status;
     }
-    run::power_on(host);
-    driver::program_entry();
+    run::run_to_the_end(host);
 }
