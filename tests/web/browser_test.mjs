@@ -24,6 +24,19 @@ const data = new Uint8Array(await readFile(join(site, "tarvelox.dat")));
 const { title_picture, title_palette, title: title_screen, page_text_pixels, typed_pixels } = intro_screens(data);
 
 // The loudest sample the AudioWorklet sent out over `seconds`, through an analyser on its output.
+// A PNG decoded by the browser itself: its size and its RGBA pixels, base64.
+async function png_pixels(page, png) {
+  return page.evaluate(async (encoded) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${encoded}`)).blob());
+    const copy = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    copy.drawImage(bitmap, 0, 0);
+    const pixels = copy.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let text = "";
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    return { size: [bitmap.width, bitmap.height], pixels: btoa(text) };
+  }, Buffer.from(png).toString("base64"));
+}
+
 async function audio_peak(page, seconds) {
   return page.evaluate(async (ms) => {
     const node = globalThis.tarvelox_status.audio_node;
@@ -232,19 +245,11 @@ describe("the page around the canvas", () => {
     await page.addStyleTag({ content: "#controls { display: none !important; }" });
     const r = await page.evaluate(() => document.getElementById("view").getBoundingClientRect().toJSON());
     const png = await page.screenshot({ clip: { x: r.x, y: r.y, width: r.width, height: r.height } });
-    const shot = await page.evaluate(async ([encoded, css]) => {
-      const shown = document.getElementById("view");
-      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${encoded}`)).blob());
-      const copy = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
-      copy.drawImage(bitmap, 0, 0);
-      const pixels = copy.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      let text = "";
-      for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
-      return { width: shown.width, height: shown.height, css, seen: [bitmap.width, bitmap.height], pixels: btoa(text) };
-    }, [png.toString("base64"), [r.width, r.height]]);
-    assert.deepEqual(shot.seen, [960, 720]);
-    assert.deepEqual([shot.width, shot.height, ...shot.css], [960, 720, 960, 720]);
-    const big = Buffer.from(shot.pixels, "base64");
+    const seen = await png_pixels(page, png);
+    const shown = await page.evaluate(() => [document.getElementById("view").width, document.getElementById("view").height]);
+    assert.deepEqual(seen.size, [960, 720]);
+    assert.deepEqual([...shown, r.width, r.height], [960, 720, 960, 720]);
+    const big = Buffer.from(seen.pixels, "base64");
     const wrong = { pure: 0, blended: 0 };
     for (let y = 0; y < 720; ++y) {
       // Line y spans intro rows [y * H / 720, (y + 1) * H / 720).
@@ -421,15 +426,7 @@ describe("pause and the picture saved", () => {
     const header = new DataView(chunks.IHDR[0].buffer, chunks.IHDR[0].byteOffset);
     assert.deepEqual([header.getUint32(0), header.getUint32(4)], [W, H]);
     assert.notEqual(chunks.IHDR[0][9], 3, "an indexed picture without CompressionStream");
-    const decoded = await page.evaluate(async (encoded) => {
-      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${encoded}`)).blob());
-      const copy = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
-      copy.drawImage(bitmap, 0, 0);
-      const pixels = copy.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      let text = "";
-      for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
-      return btoa(text);
-    }, Buffer.from(png).toString("base64"));
+    const decoded = (await png_pixels(page, png)).pixels;
     assert.ok(same(new Uint8Array(Buffer.from(decoded, "base64")), title_screen), "the saved pixels are not the title's");
     await page.close();
   });
