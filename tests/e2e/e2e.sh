@@ -259,8 +259,8 @@ check_no_display() {
   done
 }
 
-# Command lines refused before anything is opened: status 2, one line naming what is wrong and the
-# usage on stderr, nothing on stdout, no file of ours and no connection (a display is named, so
+# Command lines refused before anything is opened: status 2, one line naming what is wrong and one
+# pointing to --help on stderr (not the usage, which would push the first off a small screen), nothing on stdout, no file of ours and no connection (a display is named, so
 # opening it would show). Then --help and -h, and --version.
 check_options() {
   local row expected arguments help
@@ -284,7 +284,9 @@ check_options() {
     [ "$status" = 2 ] || fail "${arguments[*]}: status $status, not 2"
     [ ! -s "$work/out" ] || fail "${arguments[*]}: something on stdout"
     [[ "$(head -n1 "$work/err")" == "tarvelox: ${expected}"* ]] || fail "${arguments[*]}: first line is $(head -n1 "$work/err")"
-    [ "$(sed -n 2p "$work/err")" = "usage: tarvelox [OPTION]..." ] || fail "${arguments[*]}: no usage after the line"
+    [ "$(sed -n 2p "$work/err")" = "Try 'tarvelox --help' for more information." ] ||
+      fail "${arguments[*]}: the second line is $(sed -n 2p "$work/err")"
+    [ "$(wc -l <"$work/err")" = 2 ] || fail "${arguments[*]}: $(wc -l <"$work/err") lines on stderr, not 2"
     ! grep -E '^[0-9]+ +(connect|socket)\(' "$work/trace" || fail "${arguments[*]}: a connection was made"
     ! grep -q 'tarvelox\.dat' "$work/trace" || fail "${arguments[*]}: the data file was looked for"
   done

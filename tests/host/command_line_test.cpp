@@ -178,7 +178,8 @@ TEST(CommandLine, SizesAreTwoWholeNumbersAroundAnX) {
     }
 }
 
-// A usage text's option lines keep every help in one column, past the widest name and value.
+// A usage text's option lines keep every help in one column, past the widest name and value, and a
+// help of several lines goes on in that column.
 TEST(CommandLine, OptionLinesLineTheHelpsUp) {
     EXPECT_EQ(cl::option_lines(rules),
               "  --help       show this text\n"
@@ -186,6 +187,33 @@ TEST(CommandLine, OptionLinesLineTheHelpsUp) {
               "  --count N    how many\n"
               "  --name NAME  one more name\n"
               "  --path FILE  where\n");
+    const std::array<cl::rule<chosen>, 2> longer = {{
+        {"--loud", "", "say more:\nthe first line\nand the second", cl::set_flag<&chosen::loud>},
+        {"--path", "FILE", "where", cl::set_text<&chosen::path>},
+    }};
+    EXPECT_EQ(cl::option_lines(longer),
+              "  --loud       say more:\n"
+              "               the first line\n"
+              "               and the second\n"
+              "  --path FILE  where\n");
+}
+
+// Each program's refusal on stderr: its line, then where the usage is, and not the usage itself.
+TEST(CommandLine, ARefusalIsItsLineAndWhereTheUsageIs) {
+    struct refusal_case {
+        const char* program;
+        const char* refusal;
+        const char* printed;
+    } cases[] = {
+        {"tarvelox", "unknown option '--colour'",
+         "tarvelox: unknown option '--colour'\nTry 'tarvelox --help' for more information.\n"},
+        {"tarvelox-capture", "--out DIR or --video FILE is required",
+         "tarvelox-capture: --out DIR or --video FILE is required\n"
+         "Try 'tarvelox-capture --help' for more information.\n"},
+        {"tarvelox-build-data", "--assets needs a value: DIR",
+         "tarvelox-build-data: --assets needs a value: DIR\nTry 'tarvelox-build-data --help' for more information.\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cl::refusal_lines(c.program, c.refusal), c.printed) << c.program;
 }
 
 }  // namespace

@@ -71,6 +71,74 @@ TEST(Documentation, EveryHostKeyIsInHelpTheManualPageAndTheReadmesKeys) {
     }
 }
 
+// An option's help as --help gives it, its lines joined by spaces.
+std::string help_of(const std::string& option) {
+    std::istringstream lines(hosts::sdl::usage_text());
+    std::string help;
+    bool in_it = false;
+    for (std::string line; std::getline(lines, line);) {
+        const auto words = line.find_first_not_of(' ');
+        if (line.starts_with("  " + option + " ")) {
+            in_it = true;
+            help = line.substr(line.find_first_not_of(' ', line.find("  ", 2)));
+        } else if (in_it && words > 2 && words != std::string::npos) {
+            help += " " + line.substr(words);
+        } else {
+            in_it = false;
+        }
+    }
+    return help;
+}
+
+// A manual page's text as it reads: the font macros (.B, .BR) dropped, .BR's words run together,
+// the lines joined by spaces.
+std::string as_read(const std::string& roff) {
+    std::istringstream lines(roff);
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(".BR ")) {
+            line = line.substr(4);
+            std::erase(line, ' ');
+        } else if (line.starts_with(".B ")) {
+            line = line.substr(3);
+        }
+        text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+}
+
+// --scale's three values are told alike by --help, the manual page and the README: the README's row
+// is --help's words, and the manual page says each value's words and more.
+TEST(Documentation, TheScalesAreToldAlikeInHelpTheManualPageAndTheReadme) {
+    const std::string help = help_of("--scale");
+    ASSERT_NE(help.find("sharp"), std::string::npos) << help;
+
+    std::string row;
+    std::istringstream options(section(read_text(TARVELOX_SOURCE_DIR "/README.md"), "Options"));
+    for (std::string line; std::getline(options, line);)
+        if (line.starts_with("| `--scale ")) row = line.substr(line.find(" | ", 2) + 3);
+    std::erase(row, '`');
+    EXPECT_EQ(row, help + " |");
+
+    const std::string manual = read_text(TARVELOX_SOURCE_DIR "/packaging/tarvelox.6");
+    const auto start = manual.find(".BR \\-\\-scale ");
+    ASSERT_NE(start, std::string::npos);
+    const std::string told = as_read(manual.substr(start, manual.find("\n.TP\n", start) - start));
+    // Each value as "name (a note): phrase, phrase": the name and note, then every phrase.
+    std::istringstream values(help);
+    for (std::string value; std::getline(values, value, ';');) {
+        value = value.substr(value.find_first_not_of(' '));
+        const auto colon = value.find(": ");
+        ASSERT_NE(colon, std::string::npos) << value;
+        EXPECT_NE(told.find(value.substr(0, colon + 1)), std::string::npos) << value << "\nnot in: " << told;
+        std::istringstream phrases(value.substr(colon + 2));
+        for (std::string phrase; std::getline(phrases, phrase, ',');) {
+            phrase = phrase.substr(phrase.find_first_not_of(' '));
+            EXPECT_NE(told.find(phrase), std::string::npos) << phrase << "\nnot in: " << told;
+        }
+    }
+}
+
 // The targets of a Markdown text's links and pictures, "](target)", that name a file of the tree:
 // no address, no anchor of the same page; an anchor after a file's name is left off.
 std::vector<std::string> linked_files(const std::string& text) {

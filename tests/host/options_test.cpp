@@ -34,6 +34,10 @@ TEST_P(CommandLine, ReadsOrRefuses) {
     if (!c.refusal.empty()) {
         EXPECT_NE(parsed.error.find(c.refusal), std::string::npos) << "refusal: " << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "more than one line: " << parsed.error;
+        // On stderr the line, then where the usage is: never the usage, which would push the line off
+        // a small screen.
+        EXPECT_EQ(hosts::sdl::refusal_text(parsed.error),
+                  "tarvelox: " + parsed.error + "\nTry 'tarvelox --help' for more information.\n");
         return;
     }
     ASSERT_EQ(parsed.error, "");

@@ -54,7 +54,7 @@ if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
   echo "wine: 0 passed, 0 failed, 1 skipped"
   exit 0
 fi
-for f in "$exe" "$folder/tarvelox.dat" "$data" "$tool" "$capture" "$pty_run"; do
+for f in "$exe" "$folder/console_text.exe" "$folder/tarvelox.dat" "$data" "$tool" "$capture" "$pty_run"; do
   [ -e "$f" ] || { echo "wine_test: $f is missing" >&2; exit 1; }
 done
 
@@ -155,7 +155,8 @@ check_picture_on_f12() {
   tap_key "$DISPLAY" "$(intro_window_now)" F12
   sleep 1
   escape_to_the_end "$(intro_window_now)" 15
-  grep -q '^tarvelox: picture saved as C:\\users\\.*\\Pictures.tarvelox-[0-9]\{8\}-[0-9]\{6\}\.png$' "$work/err" ||
+  # The path as Windows writes it, with backslashes only.
+  grep -q '^tarvelox: picture saved as C:\\users\\[^/]*\\Pictures\\tarvelox-[0-9]\{8\}-[0-9]\{6\}\.png$' "$work/err" ||
     fail "no line naming the picture in the Pictures folder: $(grep -a picture "$work/err")"
   pictures=$(find -L "$HOME" -name 'tarvelox-*.png')
   [ "$(wc -l <<<"$pictures")" = 1 ] && [ -n "$pictures" ] || fail "not one picture in the home folder: $pictures"
@@ -177,6 +178,8 @@ check_bad_option() {
   [ ! -s "$work/out" ] || fail "stdout is not empty"
   [ "$(head -n1 "$work/err")" = "tarvelox: unknown option '--bogus'" ] ||
     fail "the first line does not name the bad value: $(head -n1 "$work/err")"
+  [ "$(tail -n +2 "$work/err")" = "Try 'tarvelox --help' for more information." ] ||
+    fail "the line is not followed by the pointer to --help alone: $(tail -n +2 "$work/err")"
 }
 
 # Ctrl-C typed on a terminal at the first question: the program ends there, through the console's
@@ -195,7 +198,8 @@ check_interrupt_at_setup() {
 }
 
 # Started in a console of its own (as a double click starts it), the program waits for a key after
-# its last line, and only then ends with its status.
+# its last line, the prompt with a line break after it (console_text reads the console: its rows,
+# then where the cursor is), and only then ends with its status.
 check_console_of_its_own() {
   local console
   (cd "$folder" && exec timeout 60 wineconsole "$exe" --bogus >/dev/null 2>&1) &
@@ -204,6 +208,12 @@ check_console_of_its_own() {
   [ -n "$console" ] || fail "no console window"
   sleep 3
   kill -0 "$intro_pid" 2>/dev/null || fail "the console closed without waiting for a key"
+  timeout 30 wine "$folder/console_text.exe" tarvelox.exe >"$work/console" 2>/dev/null || fail "console_text failed"
+  [ "$(head -n1 "$work/console")" = "tarvelox: unknown option '--bogus'" ] ||
+    fail "the console does not start with the refusal: $(cat "$work/console")"
+  [ "$(tail -n 3 "$work/console" | head -n 1)" = "Press any key to close this window." ] &&
+    [[ "$(tail -n 1 "$work/console")" == "cursor 0 "* ]] ||
+    fail "the cursor is not at the start of the line after the prompt: $(cat "$work/console")"
   tap_key "$DISPLAY" "$console" x
   wait_intro 10
   expect_status 2

@@ -15,13 +15,16 @@
 namespace {
 
 const char usage[] =
-    "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR] [--windows-icon FILE]\n";
+    "usage: tarvelox-build-data --assets DIR --output FILE [--previews DIR] [--icons DIR] [--windows-icon FILE]\n"
+    "       tarvelox-build-data --help\n";
 
 struct paths {
     std::string assets, output, previews, icons, windows_icon;
+    bool help = false;
 };
 
-const std::array<hosts::command_line::rule<paths>, 5> rules = {{
+const std::array<hosts::command_line::rule<paths>, 6> rules = {{
+    {"--help", "", "", hosts::command_line::set_flag<&paths::help>},
     {"--assets", "DIR", "", hosts::command_line::set_text<&paths::assets>},
     {"--output", "FILE", "", hosts::command_line::set_text<&paths::output>},
     {"--previews", "DIR", "", hosts::command_line::set_text<&paths::previews>},
@@ -35,12 +38,16 @@ int main(int argc, char** argv) {
     paths p;
     std::string error =
         hosts::command_line::read(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)), rules, p);
+    if (error.empty() && p.help) {
+        std::cout << usage;
+        return 0;
+    }
     if (error.empty() && (p.assets.empty() || p.output.empty())) error = "--assets DIR and --output FILE are required";
     if (!error.empty()) {
-        std::cerr << "tarvelox-build-data: " << error << "\n" << usage;
+        std::cerr << hosts::command_line::refusal_lines("tarvelox-build-data", error);
         return 2;
     }
-    const auto& [assets, output, previews, icons, windows_icon] = p;
+    const auto& [assets, output, previews, icons, windows_icon, help] = p;
     try {
         auto data = build_data::build_data_file(build_data::load_sources(assets));
         // Write beside the target and rename, so a failed build never leaves a half-written file.

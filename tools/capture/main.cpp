@@ -5,6 +5,7 @@
 #include <string>
 
 #include "capture/capture_run.h"
+#include "common/command_line.h"
 #include "layout.h"
 #include "capture/frame_timing.h"
 #include "common/system/data_lookup.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto o = capture::parse_options(argc, argv, error);
     if (!o) {
-        std::fprintf(stderr, "tarvelox-capture: %s\n%s", error.c_str(), capture::usage_text);
+        std::fputs(hosts::command_line::refusal_lines("tarvelox-capture", error).c_str(), stderr);
         return 2;
     }
     if (o->help) {

@@ -55,6 +55,11 @@ std::string walk(std::span<const char* const> words, std::span<const rule_words>
     return {};
 }
 
+std::string refusal_lines(std::string_view program, std::string_view refusal) {
+    const std::string name(program);
+    return name + ": " + std::string(refusal) + "\nTry '" + name + " --help' for more information.\n";
+}
+
 std::string option_lines(std::span<const rule_words> rules, std::span<const std::string_view> helps) {
     const auto left_of = [](const rule_words& r) {
         return std::string(r.name) + (r.value.empty() ? "" : " " + std::string(r.value));
@@ -65,7 +70,14 @@ std::string option_lines(std::span<const rule_words> rules, std::span<const std:
     for (std::size_t i = 0; i < rules.size(); ++i) {
         std::string left = left_of(rules[i]);
         left.resize(widest, ' ');
-        text += "  " + left + "  " + std::string(helps[i]) + "\n";
+        const std::string indent(2 + widest + 2, ' ');
+        std::string_view help = helps[i];
+        text += "  " + left + "  ";
+        for (auto end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+            text += std::string(help.substr(0, end)) + "\n" + indent;
+            help.remove_prefix(end + 1);
+        }
+        text += std::string(help) + "\n";
     }
     return text;
 }

@@ -62,7 +62,12 @@ std::string read(std::span<const char* const> words, const std::array<rule<Chose
     return walk(words, named, [&](std::size_t i, std::string_view value) { return rules[i].take(chosen, value); });
 }
 
-// The options' lines of a usage text: "  --name VALUE  help", the help in one column.
+// What a program prints on stderr for a line it cannot follow: "PROGRAM: refusal", then where the
+// usage is. The usage itself is left out, so the line naming the fault stays on a small screen.
+std::string refusal_lines(std::string_view program, std::string_view refusal);
+
+// The options' lines of a usage text: "  --name VALUE  help", the help in one column; a help's
+// further lines (after a line break in it) start in that column too.
 std::string option_lines(std::span<const rule_words> rules, std::span<const std::string_view> helps);
 
 template <class Chosen, std::size_t N>

@@ -18,7 +18,7 @@ namespace {
 constexpr int usage_status = 2;
 
 int refuse(const std::string& what) {
-    std::fprintf(stderr, "tarvelox: %s\n%s", what.c_str(), hosts::sdl::usage_text().c_str());
+    std::fputs(hosts::sdl::refusal_text(what).c_str(), stderr);
     return usage_status;
 }
 

@@ -74,7 +74,11 @@ const std::array<command_line::rule<options>, 8> rules = {{
     {"--sound", "DEVICE|none", "answer the sound set-up: an output device by name, default or none", set_sound},
     {"--rate", "22050|44100|48000", "answer the replay rate question", set_rate},
     {"--scale", "sharp|exact|integer",
-     "sharp: whole factors, then smooth to 4:3 (the default); exact: nearest; integer: whole factors only", set_scale},
+     "sharp (the default): every intro pixel the same size,\n"
+     "edges blended over one window pixel at most;\n"
+     "exact: nearest neighbour alone, no blending;\n"
+     "integer: whole factors only, letterboxed",
+     set_scale},
     {"--look", "crt|plain", "crt: the scan lines of a VGA monitor (F9 toggles it); plain is the default", set_look},
 }};
 
@@ -85,6 +89,8 @@ parsed_options parse_options(std::span<const char* const> arguments) {
     out.error = command_line::read(arguments, rules, out.chosen);
     return out;
 }
+
+std::string refusal_text(std::string_view refusal) { return command_line::refusal_lines("tarvelox", refusal); }
 
 std::string usage_text() {
     std::string text =

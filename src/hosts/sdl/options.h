@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/picture/scaling.h"
 
@@ -39,6 +40,9 @@ struct parsed_options {
 parsed_options parse_options(std::span<const char* const> arguments);
 
 std::string usage_text();
+
+// What stderr gets for a line the program cannot follow: the refusal, then where the usage is.
+std::string refusal_text(std::string_view refusal);
 
 // Window sizes the options accept: the picture's own 4:3 size at the least.
 inline constexpr window_size smallest_window{320, 240};

@@ -10,6 +10,9 @@ namespace hosts::sdl {
 
 // A file made for writing in binary that was not there before, or null with errno set (EEXIST when
 // something already has that name).
+// The path of `name` in `folder`, written as the system writes paths: on Windows with backslashes
+// only, as its messages and its file dialogs show them.
+std::string file_in(const std::string& folder, const std::string& name);
 std::FILE* create_new_file(const std::string& path);
 void remove_file(const std::string& path);
 std::tm local_time(std::time_t when);

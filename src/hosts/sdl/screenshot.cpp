@@ -29,7 +29,7 @@ saved_picture save_picture(const std::string& folder, const std::array<std::uint
     const std::tm local = local_time(when);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string stem = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "tarvelox-" + stamp;
+    const std::string stem = file_in(folder, std::string("tarvelox-") + stamp);
     std::FILE* file = nullptr;
     for (int n = 1; n < 1000 && file == nullptr; ++n) {
         out.path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";

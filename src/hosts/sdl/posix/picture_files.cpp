@@ -56,6 +56,10 @@ std::string pictures_folder() {
     return ".";
 }
 
+std::string file_in(const std::string& folder, const std::string& name) {
+    return (folder.empty() || folder.back() == '/' ? folder : folder + "/") + name;
+}
+
 std::FILE* create_new_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;

@@ -6,6 +6,8 @@
 #include <shlobj.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "sdl/picture_files.h"
 #include "sdl/screenshot.h"
 #include "common/system/windows/wide_text.h"
@@ -23,6 +25,13 @@ std::string pictures_folder() {
     }
     ::CoTaskMemFree(path);
     return folder.empty() ? "." : folder;
+}
+
+std::string file_in(const std::string& folder, const std::string& name) {
+    std::string path = folder;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path + name;
 }
 
 std::FILE* create_new_file(const std::string& path) {
