@@ -152,6 +152,12 @@ TEST_F(data_lookup_tree, a_file_found_nowhere_is_named_with_the_folders_searched
     EXPECT_EQ(files.open(name), -1);
     EXPECT_EQ(files.not_found(), "no tarvelox.dat in " + fs::current_path().string() + ", " +
                                      (root_ / "usr/share/tarvelox").string() + ", " + (root_ / "usr/bin").string());
+    // Started from its own folder, the program looked there first and last: it is named once.
+    hosts::system::data_lookup from_its_folder(hosts::system::open_file, "../share/tarvelox",
+                                               [] { return fs::current_path().string(); });
+    EXPECT_EQ(from_its_folder.open(name), -1);
+    EXPECT_EQ(from_its_folder.not_found(),
+              "no tarvelox.dat in " + fs::current_path().string() + ", " + (root_ / "share/tarvelox").string());
     // Found later (put there mid-run), it has no note any more.
     put(root_ / "usr/bin", holds::file, "beside");
     EXPECT_EQ(read_all(files.open(name)), "beside");

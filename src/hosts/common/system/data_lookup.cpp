@@ -1,5 +1,6 @@
 #include "common/system/data_lookup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/system/data_places.h"
@@ -66,9 +67,15 @@ int data_lookup::open(const char* name) {
     if (!nothing_there) return -1;
     const std::string current = current_folder();
     std::vector<std::string> searched{rooted(name) ? folder_of(name) : current.empty() ? "." : current};
+    // Each folder named once: a program started from its own folder looked there first and last.
     const auto missing = [&] {
         not_found_ = std::string("no ") + name + " in ";
-        for (std::size_t i = 0; i < searched.size(); ++i) not_found_ += (i == 0 ? "" : ", ") + searched[i];
+        for (std::size_t i = 0; i < searched.size(); ++i) {
+            if (std::find(searched.begin(), searched.begin() + static_cast<std::ptrdiff_t>(i), searched[i]) !=
+                searched.begin() + static_cast<std::ptrdiff_t>(i))
+                continue;
+            not_found_ += (i == 0 ? "" : ", ") + searched[i];
+        }
         return -1;
     };
     if (rooted(name)) return missing();
