@@ -44,7 +44,14 @@ cases=(
   "display_gone_surface       display_gone       surface"
   # Cases of their own: what each checks is said above its check.
   "unknown_presenter          unknown_presenter"
-  "no_data_file               no_data_file"
+  # A data file that fails: the window shows the black graphics screen, then the original's message
+  # and status. Argument: what the folders hold ("none": no data file anywhere, which one line on
+  # stderr says; "short": a file cut inside its module, which is there, so no line).
+  "no_data_file               data_file_fails    none"
+  "short_data_file            data_file_fails    short"
+  # The data file under a DOS archive's name, found as DOS finds it. Argument: its name.
+  "data_file_upper_case       data_file_named    TARVELOX.DAT"
+  "data_file_mixed_case       data_file_named    Tarvelox.Dat"
   "window_close               window_close"
   "music                      music"
   "no_display                 no_display"
@@ -197,19 +204,55 @@ check_unknown_presenter() {
     fail "no clear message: $(cat "$work/err")"
 }
 
-# No data file anywhere: the original's message and status.
-check_no_data_file() {
-  start_display
-  # A copy in a folder of its own: the build folder beside the built program holds a data file,
-  # which the program would find there.
+# in_a_folder_of_its_own: $intro_binary, a copy of the program in $work/bin, where no data file lies
+# beside it (the build folder beside the built program holds one, which the program would find).
+in_a_folder_of_its_own() {
   mkdir -p "$work/bin"
   cp "$binary" "$work/bin/tarvelox"
-  with_data=0 intro_binary=$work/bin/tarvelox start_intro '0'
+  intro_binary=$work/bin/tarvelox
+}
+
+check_data_file_fails() {
+  local holds=$1 here
+  start_display
+  in_a_folder_of_its_own
+  mkdir -p "$work/run"
+  [ "$holds" = none ] || head -c 1000 "$data" >"$work/run/tarvelox.dat"
+  # Every window the server maps is the program's (there is no window manager): xev names them.
+  stdbuf -oL xev -root -event substructure >"$work/xev" 2>&1 &
+  local xev_pid=$!
+  sleep 0.5
+  with_data=0 start_intro '0'
   wait_intro 10
+  sleep 0.2
+  kill "$xev_pid"
   expect_status 36
+  grep -q '^MapNotify event' "$work/xev" || fail "no window was shown before text mode"
+  grep -q '^UnmapNotify event\|^DestroyNotify event' "$work/xev" || fail "the window did not go"
   ends_with "$work/out" "$module_failure_text" || fail "stdout does not end with the message"
   # No line break after it: the shell's prompt follows on the same line.
   [ "$(tail -c 1 "$work/out" | od -An -tx1 | tr -d ' ')" = 20 ] || fail "something follows the message"
+  if [ "$holds" = none ]; then
+    # One line, naming where the program looked: the folder it started from, the installed data
+    # folder, its own folder.
+    here=$(cd "$work" && pwd -P)
+    [ "$(cat "$work/err")" = "tarvelox: no tarvelox.dat in $here/run, $here/share/tarvelox, $here/bin" ] ||
+      fail "not the one line naming the folders: $(cat "$work/err")"
+  else
+    [ ! -s "$work/err" ] || fail "a file that is there has a line on stderr: $(cat "$work/err")"
+  fi
+}
+
+# The data file found under its name in another case, in the folder the program starts from.
+check_data_file_named() {
+  start_display
+  in_a_folder_of_its_own
+  mkdir -p "$work/run"
+  ln -sf "$data" "$work/run/$1"
+  with_data=0 start_intro_window '0'
+  sleep 2.5
+  title_shown shot.ppm "the title is not on screen as expected"
+  escape_to_the_end "$window" 10
 }
 
 # The window closed during the title: the end as ESC makes it, at once.

@@ -40,7 +40,7 @@ std::vector<bad_data_case> bad_data_cases() {
         {"empty_file", file_kind::regular, {}, cut_short},
         {"directory", file_kind::directory, {}, cut_short},
         {"unreadable", file_kind::unreadable, whole, cut_short},
-        // Any file shorter than the layout is refused before the mode switch, wherever it ends.
+        // Any file shorter than the layout is refused before its module is read, wherever it ends.
         {"cut_in_module_header", file_kind::regular, cut(whole, 1000), cut_short},
         {"cut_in_module_samples", file_kind::regular, cut(whole, module_bytes - 32), cut_short},
         {"cut_after_module", file_kind::regular, cut(whole, 20000), cut_short},

@@ -12,8 +12,9 @@ namespace hardening {
 enum class file_kind { absent, regular, directory, unreadable };
 
 enum class outcome {
-    cut_short,  // no file, or shorter than the layout: "Data file corrupted ! " before the mode switch
-    corrupted,  // the whole layout, but no module in it: the same text straight after the mode switch
+    cut_short,  // no file, or shorter than the layout: "Data file corrupted ! " after the mode switch,
+                // before the module is read
+    corrupted,  // the whole layout, but no module in it: the same text once the module load fails
     runs        // title, pictures, pages with music, until ESC
 };
 

@@ -88,7 +88,8 @@ TEST(bad_data_files, every_regular_file_case_ends_as_the_table_says) {
 
         if (c.expected == outcome::cut_short) {
             EXPECT_EQ(host.console, module_failure_text);
-            EXPECT_EQ(host.modes.size(), 1u) << "the window opened";
+            ASSERT_EQ(host.modes.size(), 2u) << "the graphics screen was not shown";
+            EXPECT_EQ(host.modes.front().mode, 0x13);
             EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init"}));
             EXPECT_EQ(host.opens, 1);
             EXPECT_TRUE(host.dac_writes.empty());

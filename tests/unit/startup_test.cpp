@@ -47,8 +47,8 @@ TEST(ways_out, each_ends_with_its_exact_text_and_status_36) {
     const std::vector<std::string> set_up = {"setup", "init", "load"};
     const std::vector<int> both = {0x13, 3};
     const row rows[] = {
-        // A missing file is found out before the mode switch.
-        {"no data file", false, 0, module_failure_text, {"setup", "init"}, {3}},
+        // A missing file is found out on the black graphics screen, before the module is read.
+        {"no data file", false, 0, module_failure_text, {"setup", "init"}, both},
         {"first allocation fails", true, 1, memory_failure_text, set_up, both},
         {"second allocation fails", true, 2, memory_failure_text, set_up, both},
         {"third allocation fails", true, 3, memory_failure_text, set_up, both},
@@ -161,7 +161,7 @@ TEST_F(holding, a_released_key_and_a_space_before_the_pages_do_not_act) {
     EXPECT_EQ(host.scan_reads, 2240u);
 }
 
-TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a_longer_one_reads_whole) {
+TEST(data_file, a_file_shorter_than_the_layout_ends_on_the_black_graphics_screen_and_a_longer_one_reads_whole) {
     struct row {
         const char* what;
         std::size_t size;
@@ -185,7 +185,7 @@ TEST(data_file, a_file_shorter_than_the_layout_ends_before_the_mode_switch_and_a
         if (!r.whole) {
             EXPECT_EQ(run::run_intro(host), 36) << r.what;
             EXPECT_EQ(host.console, module_failure_text) << r.what;
-            EXPECT_EQ(mode_list(host), std::vector<int>{3}) << r.what;
+            EXPECT_EQ(mode_list(host), (std::vector<int>{0x13, 3})) << r.what;
             EXPECT_EQ(music_names(host), (std::vector<std::string>{"setup", "init"})) << r.what;
             EXPECT_EQ(host.opens, 1) << r.what;
             EXPECT_TRUE(host.dac_writes.empty()) << r.what;

@@ -486,7 +486,9 @@ describe("a damaged data file ends as the intro does", () => {
         });
         await page.goto(damaged.address + query);
         assert.ok(await wait_for(async () => (await page_status(page)).ended, 10), "the run did not end");
+        // The graphics screen came first, as for any file that fails, and went.
         assert.equal((await page_status(page)).screen, "text");
+        assert.equal((await page_status(page)).graphics_shown, 1);
         assert.equal((await lines_of(page)).replace(/\u00a0/g, "").trim(), "Data file corrupted !");
         if (warning !== null) assert.ok(warnings.some((w) => warning.test(w)), `no such warning: ${warnings.join(" | ")}`);
         await page.close();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, in an X server of its own: the set-up answered on stdin, the title
 # and the first page on screen, the music through SDL's disk audio driver, SPACE then ESC and the end
-# text byte for byte, the data file beside the executable or nowhere, the options, Ctrl-C at the
-# set-up, and the wait for a key on a console of the program's own.
+# text byte for byte, the data file beside the executable (in upper case too) or nowhere, the options,
+# Ctrl-C at the set-up, and the wait for a key on a console of the program's own.
 #   wine_test.sh --list                                         the cases' names
 #   wine_test.sh <folder> <native build folder> [case...]       the cases named, all when none is
 #
@@ -27,6 +27,8 @@ cases=(
   # Cases of their own: what each checks is said above its check.
   "picture_on_f12        picture_on_f12"
   "no_data_file          no_data_file"
+  # The data file under a DOS archive's name beside a copy of the program. Argument: its name.
+  "data_file_upper_case  data_file_named     TARVELOX.DAT"
   "bad_option            bad_option"
   "interrupt_at_setup    interrupt_at_setup"
   "console_of_its_own    console_of_its_own"
@@ -104,10 +106,10 @@ run_to_its_end() {
   wait_intro 20
 }
 
-# start_to_title FOLDER ANSWERS: the .exe started from FOLDER with the set-up's ANSWERS on stdin, its
-# window found and the title on screen; opened is when the window was found.
+# start_to_title FOLDER ANSWERS [PROGRAM]: the .exe (or PROGRAM) started from FOLDER with the set-up's
+# ANSWERS on stdin, its window found and the title on screen; opened is when the window was found.
 start_to_title() {
-  run_exe "$exe" "$1" "$2"
+  run_exe "${3:-$exe}" "$1" "$2"
   [ -n "$(intro_window "$DISPLAY" 30)" ] || fail "no window"
   opened=$SECONDS
   # The title fades in for about a second and is then held for about eight.
@@ -164,11 +166,26 @@ check_picture_on_f12() {
   rm -f "$pictures"
 }
 
-# No data file beside the program nor in the folder it starts from: the original's message.
+# No data file beside the program nor in the folder it starts from: the original's message, and one
+# line on stderr naming the two folders as Windows names them.
 check_no_data_file() {
+  local line
   run_to_its_end "$work/alone/tarvelox.exe" "$work/elsewhere" 0
   expect_status 36
   ends_with "$work/out" "$module_failure_text" || fail "stdout does not end with the message, byte for byte"
+  line="tarvelox: no tarvelox.dat in Z:${work//\//\\}\\elsewhere, Z:${work//\//\\}\\alone"
+  [ "$(tr -d '\r' <"$work/err" | grep -c '^tarvelox: ')" = 1 ] && tr -d '\r' <"$work/err" | grep -qxF "$line" ||
+    fail "not the one line naming the folders: $(grep -a '^tarvelox: ' "$work/err")"
+}
+
+# The data file named as a DOS archive names it, beside a copy of the program: found, the title shown.
+check_data_file_named() {
+  mkdir -p "$work/named"
+  cp "$exe" "$work/named/"
+  cp "$data" "$work/named/$1"
+  start_to_title "$work/named" 0 "$work/named/tarvelox.exe"
+  escape_to_the_end "$(intro_window_now)" 15
+  rm -rf "$work/named"
 }
 
 # An option it does not know: status 2, nothing on stdout, a first line naming the option.

@@ -35,7 +35,11 @@ void request_stop(int) { capture::stop_requested = 1; }
 std::string look_up_data_file() {
     hosts::system::data_lookup lookup(hosts::system::open_file, TARVELOX_DATA_FROM_BIN, hosts::system::running_executable_folder);
     const int found = lookup.open(layout::data_file_name);
-    if (found < 0) return layout::data_file_name;
+    if (found < 0) {
+        // The run then ends with the intro's message: this says where the tool looked.
+        if (!lookup.not_found().empty()) std::fprintf(stderr, "tarvelox-capture: %s\n", lookup.not_found().c_str());
+        return layout::data_file_name;
+    }
     hosts::system::close_file(found);
     return lookup.found_path(layout::data_file_name);
 }

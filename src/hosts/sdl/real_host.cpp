@@ -19,6 +19,7 @@
 
 #include "common/system/data_places.h"
 #include "common/system/files.h"
+#include "common/system/terminal_console.h"
 #include "sdl/hang_up.h"
 #include "sdl/key_table.h"
 #include "keyboard.h"
@@ -253,6 +254,12 @@ void real_host::console_write(const char* bytes, std::size_t count) {
 
 void real_host::end_process(int status) {
     std::fflush(stdout);
+    // The intro's message stays as it was; where no data file was found anywhere, one line on stderr
+    // says where the program looked, below the message when both share a terminal.
+    if (const std::string& missing = data_files_.not_found(); !missing.empty()) {
+        std::fprintf(stderr, "%starvelox: %s\n", system::outputs_on_a_terminal() ? "\n" : "", missing.c_str());
+        std::fflush(stderr);
+    }
     audio_.shut_down();
     presenter_.close();
     std::exit(status);

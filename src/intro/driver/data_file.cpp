@@ -22,7 +22,8 @@ void open_data_file() {
 }  // namespace
 
 // A file shorter than the layout would leave the end of a picture or a palette as whatever its
-// destination held, shown as if it were art: its last byte must be there before the mode switch.
+// destination held, shown as if it were art: its last byte must be there before the module is read.
+// This is the run's first open, so a missing file fails here, on the black graphics screen.
 void check_data_file() {
     open_data_file();
     hw::dos_seek(data_file.handle, layout::data_file_bytes - 1);

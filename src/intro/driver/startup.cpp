@@ -21,8 +21,8 @@ void program_entry() {
     hw::dos_resize_memory(program_paragraphs);
     hw::music_setup();
     hw::music_init();
-    check_data_file();
     display::set_graphics_mode();
+    check_data_file();
     if (hw::music_load(layout::data_file_name, layout::module_region_bytes))
         ways_out::error_exit(ways_out::data_file_failure_message);
     title_screen();

@@ -13,6 +13,10 @@ namespace hosts::system {
 // for the object's lifetime; anything else (a pipe, a file, /dev/null) is read as it comes. For the
 // same lifetime an interrupt (Ctrl-C), a hang-up or SIGTERM ends the process at once: the terminal's
 // mode put back, a line break, exit status 128 + the signal (130, 129, 143). One console at a time.
+// True when standard output and standard error are both terminals (or consoles), as when a
+// program runs from a shell: a line on stderr then shares the screen with stdout's text.
+bool outputs_on_a_terminal();
+
 class terminal_console final : public hw::console {
 public:
     terminal_console();

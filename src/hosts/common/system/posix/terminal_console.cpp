@@ -40,6 +40,8 @@ struct terminal_console::saved_interrupt {
     struct sigaction actions[std::size(ending_signals)];
 };
 
+bool outputs_on_a_terminal() { return ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDERR_FILENO) != 0; }
+
 terminal_console::terminal_console() {
     termios mode{};
     if (::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &mode) == 0) {

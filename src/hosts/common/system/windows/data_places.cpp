@@ -35,4 +35,16 @@ std::string running_executable_folder() {
     return system::narrow(path.substr(0, slash));
 }
 
+std::string current_folder() {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return {};
+    std::wstring path(size, L'\0');
+    const DWORD n = ::GetCurrentDirectoryW(size, path.data());
+    if (n == 0 || n >= size) return {};
+    path.resize(n);
+    return system::narrow(path);
+}
+
+std::string matching_case(const std::string&) { return {}; }
+
 }  // namespace hosts::system

@@ -36,6 +36,18 @@ struct terminal_console::saved_mode {
 
 struct terminal_console::saved_interrupt {};
 
+namespace {
+
+bool is_console(DWORD which) {
+    DWORD mode = 0;
+    const HANDLE handle = ::GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+bool outputs_on_a_terminal() { return is_console(STD_OUTPUT_HANDLE) && is_console(STD_ERROR_HANDLE); }
+
 terminal_console::terminal_console() {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;

@@ -27,6 +27,7 @@ function show(screen) {
 
 globalThis.tarvelox_page = {
   show_graphics() {
+    ++status.graphics_shown;
     show("graphics");
   },
   show_text() {

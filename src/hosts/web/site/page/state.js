@@ -14,6 +14,8 @@ export const status = {
   frame: 0,
   frame_ms: 0,
   screen: "text",
+  // How many times the intro has switched to its graphics screen since the page loaded: once a run.
+  graphics_shown: 0,
   ended: false,
   audio_node: null,
   touch: false,
