@@ -43,9 +43,11 @@ configure: deps-run
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Only the program and its data file are built: the test suites wait for `make build` or `make test`.
 # 36 is the intro's normal end (ESC, the window closed): make run ends quietly on it, and on any
 # other status fails, saying which.
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tarvelox data_file
 	@cd $(BUILD) && ./tarvelox; status=$$?; \
 	if [ $$status -ne 36 ]; then \
 		echo "make run: tarvelox ended with status $$status (its normal end is 36)" >&2; exit $$status; \

@@ -42,6 +42,10 @@ cases=(
   "display_gone_gpu           display_gone       gpu"
   "display_gone_xrender       display_gone       xrender"
   "display_gone_surface       display_gone       surface"
+  # Pause in the secret part (check_pause). Argument: the key pressed, Pause or the F10 that stands
+  # for it on keyboards without one.
+  "pause                      pause              Pause"
+  "pause_on_f10               pause              F10"
   # Cases of their own: what each checks is said above its check.
   "unknown_presenter          unknown_presenter"
   # A data file that fails: the window shows the black graphics screen, then the original's message
@@ -59,7 +63,6 @@ cases=(
   "answered                   answered"
   "sound_device_gone          sound_device_gone"
   "screenshot                 screenshot"
-  "pause                      pause"
   "crt_look                   crt_look"
   "default_choice             default_choice"
 )
@@ -461,12 +464,12 @@ check_screenshot() {
   escape_to_the_end "$window" 10
 }
 
-# Pause in the secret part, whose picture moves every frame, with the music playing: two screenshots
-# 2 s apart are the same, the title says so, the sound is silent; after Pause again the picture moves
-# on and the music goes on from the sample it stopped at (against the capture tool's music.wav); ESC
-# after a second pause ends the run as always.
+# Pause in the secret part, whose picture moves every frame, with the music playing: after the key
+# ($1: Pause or F10), two screenshots 2 s apart are the same, the title says so, the sound is silent;
+# after the key again the picture moves on and the music goes on from the sample it stopped at
+# (against the capture tool's music.wav); ESC after a second pause ends the run as always.
 check_pause() {
-  local name
+  local key=$1 name
   start_display
   "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 40 --every 100000 --data "$data" >/dev/null ||
     fail "the capture tool failed"
@@ -474,7 +477,7 @@ check_pause() {
   sleep 14
   press_key "$DISPLAY" "$window" space
   sleep 1
-  tap_key "$DISPLAY" "$window" Pause
+  tap_key "$DISPLAY" "$window" "$key"
   sleep 0.5
   shot a.ppm
   name=$(xdotool getwindowname "$window")
@@ -482,13 +485,13 @@ check_pause() {
   shot b.ppm
   [ "$name" = "tarvelox - paused" ] || fail "the title while paused is '$name'"
   cmp -s "$work/a.ppm" "$work/b.ppm" || fail "the picture moved while paused"
-  tap_key "$DISPLAY" "$window" Pause
+  tap_key "$DISPLAY" "$window" "$key"
   sleep 1
   shot c.ppm
   ! cmp -s "$work/b.ppm" "$work/c.ppm" || fail "the picture did not move on after the pause"
   [ "$(xdotool getwindowname "$window")" = tarvelox ] || fail "the title after the pause is $(xdotool getwindowname "$window")"
   "$tool" resumed "$work/sound.raw" "$work/frames/music.wav" || fail "the music did not go on where it stopped"
-  tap_key "$DISPLAY" "$window" Pause
+  tap_key "$DISPLAY" "$window" "$key"
   sleep 0.5
   escape_to_the_end "$window" 10
 }

@@ -39,7 +39,7 @@ std::string section(const std::string& text, const std::string& heading) {
 }
 
 // The host's keys in the window: the intro never sees them.
-const char* const host_keys[] = {"Pause", "F12", "F9", "Alt+Enter"};
+const char* const host_keys[] = {"Pause", "F10", "F12", "F9", "Alt+Enter"};
 
 TEST(Documentation, EveryOptionIsInTheManualPageAndTheReadme) {
     const std::string manual = read_text(TARVELOX_SOURCE_DIR "/packaging/tarvelox.6");

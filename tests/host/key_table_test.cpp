@@ -12,6 +12,8 @@
 namespace {
 
 using hosts::sdl::controller_byte;
+using hosts::sdl::host_command;
+using hosts::sdl::host_command_of;
 
 struct run {
     std::uint8_t first_make;
@@ -105,6 +107,17 @@ TEST(KeyTable, NoOtherScancodeIsMapped) {
         const auto key = static_cast<SDL_Scancode>(code);
         if (key == SDL_SCANCODE_PRINTSCREEN || key == SDL_SCANCODE_PAUSE || expected.count(key) != 0) continue;
         EXPECT_EQ(controller_byte(key, true), std::nullopt) << "scancode " << code;
+    }
+}
+
+TEST(KeyTable, TheHostKeepsPauseAndF10F9AndF12) {
+    const std::map<SDL_Scancode, host_command> kept = {
+        {SDL_SCANCODE_PAUSE, host_command::pause}, {SDL_SCANCODE_F10, host_command::pause},
+        {SDL_SCANCODE_F9, host_command::look},     {SDL_SCANCODE_F12, host_command::save_picture}};
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        const auto key = static_cast<SDL_Scancode>(code);
+        const auto it = kept.find(key);
+        EXPECT_EQ(host_command_of(key), it == kept.end() ? host_command::none : it->second) << "scancode " << code;
     }
 }
 

@@ -1,8 +1,10 @@
 // The secret part on the simulated host: entered from a held page, from the key test between pages
-// and from a SPACE held since the title; the typewriter and the band in its frame loop; the way out.
+// and from a SPACE held since the title, never from a tap during a text fade; the typewriter and the
+// band in its frame loop; the way out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "layout.h"
 #include "driver/scenes.h"
@@ -196,6 +198,26 @@ TEST(secret_part, space_during_the_title_does_nothing) {
         EXPECT_EQ(pressed->host.dac_writes[i].bytes, quiet.run->host.dac_writes[i].bytes) << "DAC write " << i;
     }
     EXPECT_EQ(*pressed->frames.at(1699).screen, *quiet.run->frames.at(1699).screen);
+}
+
+// The intro reads the port while a page is held and once after its text fades out, never during
+// the text's fades: a tap that falls wholly inside one is missed, and the pages go on.
+TEST(secret_part, a_space_tapped_during_a_text_fade_is_missed) {
+    const auto quiet = scenes::record_intro(2300);
+    for (const fade* during : {&plain().page1_in(), &plain().page1_out()}) {
+        ASSERT_GE(during->last_frame - during->first_frame, 20u);
+        const std::uint64_t at = during->first_frame + 4;
+        SCOPED_TRACE("a tap at frame " + std::to_string(at) + ", in the fade of frames " + std::to_string(during->first_frame) + ".." +
+                     std::to_string(during->last_frame));
+        const auto tapped = scenes::record_intro(2300, [at](scenes::intro_run& r) { r.host.press(at, scan_space, 8); });
+        ASSERT_TRUE(tapped->hit_limit);
+        ASSERT_EQ(tapped->host.dac_writes.size(), quiet->host.dac_writes.size());
+        for (std::size_t i = 0; i < quiet->host.dac_writes.size(); ++i) {
+            ASSERT_EQ(tapped->host.dac_writes[i].frame, quiet->host.dac_writes[i].frame) << "DAC write " << i;
+            ASSERT_EQ(tapped->host.dac_writes[i].bytes, quiet->host.dac_writes[i].bytes) << "DAC write " << i;
+        }
+        ASSERT_EQ(*tapped->frames.at(2299).screen, *quiet->frames.at(2299).screen);
+    }
 }
 
 TEST(secret_part, a_space_held_from_the_title_opens_it_when_the_first_page_is_shown) {

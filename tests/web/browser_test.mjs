@@ -349,7 +349,7 @@ describe("the page around the canvas", () => {
 });
 
 describe("pause and the picture saved", () => {
-  test("Pause in the secret part with music: picture, clock and sound stand; they go on from there", async () => {
+  test("Pause in the secret part with music: picture, clock and sound stand; they go on from there; F10 as Pause", async () => {
     const page = await browser.newPage();
     await page.goto(address + "?sound=on&rate=44100");
     assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 30), "no first page");
@@ -374,8 +374,13 @@ describe("pause and the picture saved", () => {
     assert.ok(after.frame - frame > 50 && after.frame - frame < 90, `from frame ${frame} to ${after.frame}`);
     assert.ok(!same(await canvas_pixels(page), before), "the picture did not move on");
     assert.ok(await audio_peak(page, 0.5) > 0.01, "no music after the pause");
-    // ESC while paused ends the run as always.
-    await page.keyboard.press("Pause");
+    // F10 pauses and goes on as Pause does; ESC while paused ends the run as always.
+    await page.keyboard.press("F10");
+    assert.ok(await wait_for(async () => (await page_status(page)).paused, 2), "F10 did not pause");
+    assert.equal(await page.title(), "tarvelox - paused");
+    await page.keyboard.press("F10");
+    assert.ok(await wait_for(async () => !(await page_status(page)).paused, 2), "F10 did not go on");
+    await page.keyboard.press("F10");
     assert.ok(await wait_for(async () => (await page_status(page)).paused, 2), "no second pause");
     await page.keyboard.press("Escape");
     assert.ok(await wait_for(async () => (await page_status(page)).ended, 5), "ESC while paused did not end the run");

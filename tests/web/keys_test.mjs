@@ -22,8 +22,11 @@ test("key events become the bytes the controller's port holds", () => {
   for (const [code, down, byte] of cases) assert.equal(controller_byte(code, down), byte, `${code} ${down ? "down" : "up"}`);
 });
 
-test("Pause and F9 are the page's own commands; every other key is the intro's", () => {
-  const cases = [["Pause", "pause"], ["F9", "look"], ["F12", null], ["Escape", null], ["Space", null], ["Enter", null]];
+test("Pause, F10 and F9 are the page's own commands; every other key is the intro's", () => {
+  const cases = [
+    ["Pause", "pause"], ["F10", "pause"], ["F9", "look"],
+    ["F11", null], ["F12", null], ["Escape", null], ["Space", null], ["Enter", null],
+  ];
   for (const [code, command] of cases) assert.equal(host_keys.command(code), command, code);
 });
 

@@ -26,6 +26,7 @@ cases=(
   "title_on_surface      title               beside     surface"
   # Cases of their own: what each checks is said above its check.
   "picture_on_f12        picture_on_f12"
+  "pause_on_f10          pause_on_f10"
   "no_data_file          no_data_file"
   # The data file under a DOS archive's name beside a copy of the program. Argument: its name.
   "data_file_upper_case  data_file_named     TARVELOX.DAT"
@@ -164,6 +165,23 @@ check_picture_on_f12() {
   [ "$(wc -l <<<"$pictures")" = 1 ] && [ -n "$pictures" ] || fail "not one picture in the home folder: $pictures"
   file -b "$pictures" | grep -q '^PNG image data, 320 x 200, 8-bit colormap' || fail "the picture is $(file -b "$pictures")"
   rm -f "$pictures"
+}
+
+# F10 during the title pauses as Pause does (the window's title says so, and Windows' F10 menu key
+# takes nothing from it), F10 again goes on, and ESC ends the run as always.
+check_pause_on_f10() {
+  local window name
+  start_to_title "$folder" 0
+  window=$(intro_window_now)
+  tap_key "$DISPLAY" "$window" F10
+  sleep 1
+  name=$(xdotool getwindowname "$(intro_window_now)")
+  [ "$name" = "tarvelox - paused" ] || fail "the title after F10 is '$name'"
+  tap_key "$DISPLAY" "$(intro_window_now)" F10
+  sleep 1
+  name=$(xdotool getwindowname "$(intro_window_now)")
+  [ "$name" = tarvelox ] || fail "the title after F10 again is '$name'"
+  escape_to_the_end "$(intro_window_now)" 15
 }
 
 # No data file beside the program nor in the folder it starts from: the original's message, and one

@@ -82,4 +82,18 @@ std::optional<std::uint8_t> controller_byte(SDL_Scancode key, bool down) {
     return down ? make : static_cast<std::uint8_t>(make | 0x80);
 }
 
+host_command host_command_of(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_PAUSE:
+        case SDL_SCANCODE_F10:
+            return host_command::pause;
+        case SDL_SCANCODE_F9:
+            return host_command::look;
+        case SDL_SCANCODE_F12:
+            return host_command::save_picture;
+        default:
+            return host_command::none;
+    }
+}
+
 }  // namespace hosts::sdl

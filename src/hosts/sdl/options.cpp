@@ -104,6 +104,7 @@ std::string usage_text() {
         "  SPACE      while a page is shown: the secret part\n"
         "  ESC        fade to black and end, from the title, any page or the secret part\n"
         "  Pause      pause the picture and the music, and go on where they stopped\n"
+        "  F10        as Pause, for keyboards without a Pause key\n"
         "  F12        save the picture as a PNG in the pictures folder\n"
         "  F9         the CRT look on and off\n"
         "  Alt+Enter  full screen on and off\n"

@@ -177,21 +177,23 @@ bool real_host::pump_events() {
 }
 
 bool real_host::take_host_key(SDL_Scancode key, bool down, bool repeat) {
-    switch (key) {
-        case SDL_SCANCODE_PAUSE:
-            if (down && !repeat) set_paused(!pacer_.paused());
-            return true;
-        case SDL_SCANCODE_F9:
-            if (down && !repeat) {
-                presenter_.set_look(presenter_.look() == picture::picture_look::crt ? picture::picture_look::plain : picture::picture_look::crt);
-            }
-            return true;
-        case SDL_SCANCODE_F12:
-            if (down && !repeat) save_picture_now();
-            return true;
-        default:
-            return false;
+    const host_command command = host_command_of(key);
+    if (command == host_command::none) return false;
+    if (!down || repeat) return true;
+    switch (command) {
+        case host_command::pause:
+            set_paused(!pacer_.paused());
+            break;
+        case host_command::look:
+            presenter_.set_look(presenter_.look() == picture::picture_look::crt ? picture::picture_look::plain : picture::picture_look::crt);
+            break;
+        case host_command::save_picture:
+            save_picture_now();
+            break;
+        case host_command::none:
+            break;
     }
+    return true;
 }
 
 void real_host::save_picture_now() {

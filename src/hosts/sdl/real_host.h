@@ -55,7 +55,7 @@ private:
     // The window's and the keyboard's events; false once the window is being closed.
     bool pump_events();
     void begin_closing();
-    // The host's own keys (Pause, F9 the look, F12 a picture): true when `key` is one, which the
+    // The host's own keys (Pause and F10, F9 the look, F12 a picture): true when `key` is one, which the
     // intro then never sees, its release included.
     bool take_host_key(SDL_Scancode key, bool down, bool repeat);
     // Pause and its end: the pacer holds the run at its boundary, the sound device stands, the title

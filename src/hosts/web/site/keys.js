@@ -55,9 +55,11 @@ export class host_keys {
   }
 
   // What the page does on a key of its own that is not Alt+Enter: "pause" or "look" (the CRT look);
-  // null for the intro's keys. Both edges of these keys are the page's.
+  // null for the intro's keys. Both edges of these keys are the page's. F10 pauses as Pause does, for
+  // keyboards without a Pause key (laptops, Macs): the intro acts on no F key, and F10 is not, as F11
+  // is, the browser's full screen.
   static command(code) {
-    if (code === "Pause") return "pause";
+    if (code === "Pause" || code === "F10") return "pause";
     if (code === "F9") return "look";
     return null;
   }

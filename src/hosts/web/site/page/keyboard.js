@@ -1,5 +1,5 @@
 // The keys: the intro's own as the PC's keyboard port shows them (keys.js), the page's (Alt+Enter,
-// Pause, F9), the set-up's typing, and the browser's shortcuts left to the browser.
+// Pause and F10, F9), the set-up's typing, and the browser's shortcuts left to the browser.
 import { browser_shortcut, controller_byte, held_keys, host_keys } from "../keys.js";
 import { toggle_full_screen } from "./full_screen.js";
 import { wake_intro } from "./intro_wait.js";
