@@ -57,7 +57,7 @@ if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
   echo "wine: 0 passed, 0 failed, 1 skipped"
   exit 0
 fi
-for f in "$exe" "$folder/console_text.exe" "$folder/tarvelox.dat" "$data" "$tool" "$capture" "$pty_run"; do
+for f in "$exe" "$folder/tarvelox.dat" "$data" "$tool" "$capture" "$pty_run"; do
   [ -e "$f" ] || { echo "wine_test: $f is missing" >&2; exit 1; }
 done
 
@@ -237,6 +237,9 @@ check_interrupt_at_setup() {
 # then where the cursor is), and only then ends with its status.
 check_console_of_its_own() {
   local console
+  # The build's helper, beside the program in the build folder (not in the zip, whose run takes
+  # other cases).
+  [ -e "$folder/console_text.exe" ] || fail "$folder/console_text.exe is missing"
   (cd "$folder" && exec timeout 60 wineconsole "$exe" --bogus >/dev/null 2>&1) &
   intro_pid=$!
   console=$(timeout 30 xdotool search --sync --onlyvisible --name 'tarvelox\.exe$' | head -n1 || true)
