@@ -375,12 +375,26 @@ check_answered() {
   ! grep -q '^Sound system' "$work/out" || fail "the sound system was named though no sound was asked for"
 }
 
-# The opened device is unplugged a second into the music (the audio output's test hook posts SDL's
-# removal event): one line says so, the music stops, the intro goes on and ESC ends it.
+# The opened device goes away a second into the music: SDL's disk driver writes into a pipe whose
+# reader then ends, and SDL takes the failed write for the device unplugged, as it takes an
+# unplugged card's (its audio thread blocks SIGPIPE, so the write fails instead of ending the
+# program). One line says so, the intro goes on and ESC ends it.
 check_sound_device_gone() {
+  local reader heard=no
   start_display
-  TARVELOX_TEST_AUDIO_REMOVED_AFTER=1 start_intro_window '1 2'
+  mkfifo "$work/sound.raw"
+  cat "$work/sound.raw" >"$work/heard.raw" &
+  reader=$!
+  start_intro_window '1 2'
   for _ in $(seq 300); do
+    "$tool" sound "$work/heard.raw" 0 >/dev/null 2>&1 && { heard=yes; break; }
+    kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended before its music"
+    sleep 0.1
+  done
+  [ "$heard" = yes ] || fail "no music within 30 s"
+  sleep 1
+  kill "$reader"
+  for _ in $(seq 100); do
     grep -q 'sound device went away' "$work/err" && break
     kill -0 "$intro_pid" 2>/dev/null || break
     sleep 0.1
@@ -389,13 +403,7 @@ check_sound_device_gone() {
     fail "no line about the device: $(cat "$work/err")"
   sleep 1
   kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended with the device"
-  # The disk driver still takes the paused device's silence: the last half second is all zero.
-  local size
-  size=$(stat -c %s "$work/sound.raw")
-  sleep 0.5
-  [ "$(stat -c %s "$work/sound.raw")" -gt "$size" ] || fail "the capture stopped growing: something blocks"
-  [ "$(tail -c $((44100 * 2)) "$work/sound.raw" | tr -d '\0' | wc -c)" = 0 ] || fail "sound after the removal"
-  "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music before the removal"
+  "$tool" sound "$work/heard.raw" $((8 * 44100 * 4)) || fail "no music before the removal, or sound before the music"
   escape_to_the_end "$window" 10
   # SDL's disk driver announces itself on stderr; of ours there is the one line.
   [ "$(grep -c '^tarvelox:' "$work/err")" = 1 ] || fail "more than one line of ours on stderr: $(cat "$work/err")"
