@@ -20,8 +20,8 @@ cases=(
   "title_on_xrender           title              xrender"
   "title_on_surface           title              surface"
   # Test pictures drawn by one back end and read back. Arguments: the back end; how its rows reach
-  # the server ("shared": in memory the server shares, "socket": through the socket, as a server on
-  # another machine gets them); then picture_check's checks: the sharp scale's coverage, the exact
+  # the server ("shared": in memory the server shares, "socket": through the socket, to a server
+  # without MIT-SHM, as a server on another machine gets them); then picture_check's checks: the sharp scale's coverage, the exact
   # and integer scales' pixels, the sharp picture where only rows blend as the frame buffer back end
   # draws it ("alike"), changed colours and rows drawn as the whole picture would be, and the CRT
   # look (the GPU renderer) or the sharp picture in its place ("crt-plain").
@@ -156,9 +156,13 @@ check_title() {
 check_pictures() {
   local check
   use_back_end "$1"
-  [ "$2" = shared ] || export TARVELOX_TEST_NO_XSHM=1
+  if [ "$2" = shared ]; then
+    start_display 2048x1536
+  else
+    DISPLAY=$(start_x_without_shm "$work" 2048x1536) || fail "no X server"
+    export DISPLAY
+  fi
   shift 2
-  start_display 2048x1536
   for check in "$@"; do
     "$picture_check" "$check" 2>"$work/err" || fail "$check: $(cat "$work/err")"
     grep -v '^tarvelox: the CRT look needs' "$work/err" >&2 || true
@@ -371,12 +375,26 @@ check_answered() {
   ! grep -q '^Sound system' "$work/out" || fail "the sound system was named though no sound was asked for"
 }
 
-# The opened device is unplugged a second into the music (the audio output's test hook posts SDL's
-# removal event): one line says so, the music stops, the intro goes on and ESC ends it.
+# The opened device goes away a second into the music: SDL's disk driver writes into a pipe whose
+# reader then ends, and SDL takes the failed write for the device unplugged, as it takes an
+# unplugged card's (its audio thread blocks SIGPIPE, so the write fails instead of ending the
+# program). One line says so, the intro goes on and ESC ends it.
 check_sound_device_gone() {
+  local reader heard=no
   start_display
-  TARVELOX_TEST_AUDIO_REMOVED_AFTER=1 start_intro_window '1 2'
+  mkfifo "$work/sound.raw"
+  cat "$work/sound.raw" >"$work/heard.raw" &
+  reader=$!
+  start_intro_window '1 2'
   for _ in $(seq 300); do
+    "$tool" sound "$work/heard.raw" 0 >/dev/null 2>&1 && { heard=yes; break; }
+    kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended before its music"
+    sleep 0.1
+  done
+  [ "$heard" = yes ] || fail "no music within 30 s"
+  sleep 1
+  kill "$reader"
+  for _ in $(seq 100); do
     grep -q 'sound device went away' "$work/err" && break
     kill -0 "$intro_pid" 2>/dev/null || break
     sleep 0.1
@@ -385,29 +403,23 @@ check_sound_device_gone() {
     fail "no line about the device: $(cat "$work/err")"
   sleep 1
   kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended with the device"
-  # The disk driver still takes the paused device's silence: the last half second is all zero.
-  local size
-  size=$(stat -c %s "$work/sound.raw")
-  sleep 0.5
-  [ "$(stat -c %s "$work/sound.raw")" -gt "$size" ] || fail "the capture stopped growing: something blocks"
-  [ "$(tail -c $((44100 * 2)) "$work/sound.raw" | tr -d '\0' | wc -c)" = 0 ] || fail "sound after the removal"
-  "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music before the removal"
+  "$tool" sound "$work/heard.raw" $((8 * 44100 * 4)) || fail "no music before the removal, or sound before the music"
   escape_to_the_end "$window" 10
   # SDL's disk driver announces itself on stderr; of ours there is the one line.
   [ "$(grep -c '^tarvelox:' "$work/err")" = 1 ] || fail "more than one line of ours on stderr: $(cat "$work/err")"
 }
 
-# F12 twice within a second during the title's hold: two PNGs in the pictures folder that
-# user-dirs.dirs names, each the capture tool's frame of the title, a line on stderr for each and a
-# moment in the title. Then a folder that cannot be written: one line, the intro goes on.
 # Left to choose on displays without a GPU: our own scaler where the server shares the program's
-# memory; RENDER where it cannot, as on another machine (a server in an IPC namespace of its own,
-# where unshare can make one, and this one taken for one elsewhere).
+# memory; RENDER where it cannot, as on another machine: a server without MIT-SHM, and one in an IPC
+# namespace of its own (where unshare can make one), which has the extension but cannot attach the
+# program's memory.
 check_default_choice() {
   unset TARVELOX_PRESENTER
   start_display
   "$picture_check" choice surface || fail "not our own scaler on a server that shares memory"
-  TARVELOX_TEST_NO_XSHM=1 "$picture_check" choice xrender || fail "not RENDER on a server taken for one elsewhere"
+  stop_x "$work"
+  DISPLAY=$(start_x_without_shm "$work") || fail "no X server"
+  "$picture_check" choice xrender || fail "not RENDER on a server without MIT-SHM"
   stop_x "$work"
   if DISPLAY=$(start_x_apart "$work"); then
     "$picture_check" choice xrender || fail "not RENDER on a server that cannot attach the program's memory"
@@ -416,6 +428,9 @@ check_default_choice() {
   fi
 }
 
+# F12 twice within a second during the title's hold: two PNGs in the pictures folder that
+# user-dirs.dirs names, each the capture tool's frame of the title, a line on stderr for each and a
+# moment in the title. Then a folder that cannot be written: one line, the intro goes on.
 check_screenshot() {
   local name saved file stems locked
   start_display

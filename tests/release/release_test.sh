@@ -123,11 +123,18 @@ web_zip() {
   cmp -s "$work/web/tarvelox.dat" "$build/tarvelox.dat" || say "the site's tarvelox.dat is not the build's"
 }
 
+# No program in the archives reads a variable of the tests': the package's, the .exe, the page's
+# WebAssembly and scripts.
+no_test_hooks() {
+  "$here/../package/no_test_hooks.sh" "$work/deb/usr/bin/tarvelox" "$work/windows/tarvelox.exe" "$work/web"/*.wasm "$work/web"/*.js
+}
+
 check checksums sums
 check debian_package debian_package
 check windows_zip windows_zip
 check exe_imports exe_imports
 check web_zip web_zip
+check no_test_hooks no_test_hooks
 echo "release: $passed passed, $failed failed"
 
 # The unpacked zip under Wine: started from another folder it finds its data file beside itself,

@@ -44,6 +44,11 @@ start_display() {
   export DISPLAY
 }
 
+# start_x_without_shm DIR [WIDTHxHEIGHT]: as start_x, a server without the MIT-SHM extension, as many
+# servers on other machines are: it never reads the program's memory, every byte comes through the
+# socket.
+start_x_without_shm() { x_server="Xvfb -extension MIT-SHM" start_x "$@"; }
+
 # start_x_apart DIR [WIDTHxHEIGHT]: as start_x, the server in an IPC namespace of its own, where it
 # cannot attach the program's shared memory (MIT-SHM), as a server on another machine cannot.
 # Returns 1, starting nothing, where unshare cannot make the namespace.

@@ -1,8 +1,6 @@
 #include "sdl/audio_output.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/system/terminal_console.h"
@@ -33,10 +31,6 @@ std::string start_audio() {
     }
     return "No usable sound output (" + reason + "): the music plays to nowhere";
 }
-
-// For the end-to-end test of a device that goes away: after this many seconds of music the audio
-// output posts the event SDL posts when the opened device is unplugged.
-constexpr const char* removal_test_variable = "TARVELOX_TEST_AUDIO_REMOVED_AFTER";
 
 }  // namespace
 
@@ -105,9 +99,6 @@ void audio_output::init() {
         return;
     }
     rate_ = have.freq;
-    if (const char* after = std::getenv(removal_test_variable); after != nullptr && *after != '\0') {
-        removal_test_frames_ = static_cast<std::uint64_t>(std::max(0.0, std::atof(after)) * rate_);
-    }
 }
 
 void audio_output::device_removed(std::uint32_t which) {
@@ -179,17 +170,6 @@ void audio_output::render(void* self, Uint8* stream, int bytes) {
         return;
     }
     out.player_.render(reinterpret_cast<std::int16_t*>(stream), frames, out.rate_);
-    if (out.removal_test_frames_ == 0) return;
-    out.played_frames_ += frames;
-    if (out.played_frames_ >= out.removal_test_frames_) {
-        out.removal_test_frames_ = 0;
-        SDL_Event removed{};
-        removed.adevice.type = SDL_AUDIODEVICEREMOVED;
-        removed.adevice.timestamp = SDL_GetTicks();
-        removed.adevice.which = out.device_;
-        removed.adevice.iscapture = 0;
-        SDL_PushEvent(&removed);
-    }
 }
 
 }  // namespace hosts::sdl

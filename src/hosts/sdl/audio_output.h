@@ -64,10 +64,6 @@ private:
     std::int32_t rate_ = 0;
     module_player player_;
     bool playing_ = false;  // read by the audio thread under the device lock
-    // The removal test's trigger in frames of music (0: none), and the frames played so far; the
-    // audio thread's own.
-    std::uint64_t removal_test_frames_ = 0;
-    std::uint64_t played_frames_ = 0;
     bool held_ = false;
 };
 

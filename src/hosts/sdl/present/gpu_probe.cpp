@@ -48,7 +48,7 @@ int note_failure(Display*, XErrorEvent*) {
 bool display_shares_memory(SDL_Window* window) {
 #if defined(TARVELOX_HAVE_XSHM)
     const char* name = SDL_GetCurrentVideoDriver();
-    if (name == nullptr || std::string_view(name) != "x11" || SDL_getenv("TARVELOX_TEST_NO_XSHM") != nullptr) return false;
+    if (name == nullptr || std::string_view(name) != "x11") return false;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE) return false;

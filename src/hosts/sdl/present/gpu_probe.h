@@ -12,8 +12,8 @@ namespace hosts::sdl {
 bool display_has_gpu(SDL_Window* window);
 
 // X11: true when the server can read the program's memory (MIT-SHM), as a server on this machine
-// can: frames then reach it without passing through the socket. TARVELOX_TEST_NO_XSHM in the
-// environment has the tests' server taken for one elsewhere.
+// can: frames then reach it without passing through the socket. A server without the extension, or
+// one elsewhere that has it but cannot attach this machine's memory, cannot.
 bool display_shares_memory(SDL_Window* window);
 
 }  // namespace hosts::sdl

@@ -238,9 +238,7 @@ public:
         if (format == nullptr) return false;
 
         auto picture = std::make_unique<line_image>();
-        // The tests ask for the socket's way on the server they run beside.
-        const bool share = SDL_getenv("TARVELOX_TEST_NO_XSHM") == nullptr;
-        if (!picture->make(display, attributes.visual, rows, share)) return false;
+        if (!picture->make(display, attributes.visual, rows, true)) return false;
         window_ = window;
         display_ = display;
         format_ = format;
