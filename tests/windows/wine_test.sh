@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, in an X server of its own: the set-up answered on stdin, the title
 # and the first page on screen, the music through SDL's disk audio driver, SPACE then ESC and the end
-# text byte for byte, the data file beside the executable (in upper case too) or nowhere, the options,
-# Ctrl-C at the set-up, and the wait for a key on a console of the program's own.
+# text byte for byte, keys pressed the moment the window shows, the end as soon after the fade as
+# natively, the data file beside the executable (in upper case too) or nowhere, the options, Ctrl-C
+# at the set-up, and the wait for a key on a console of the program's own.
 #   wine_test.sh --list                                         the cases' names
 #   wine_test.sh <folder> <native build folder> [case...]       the cases named, all when none is
 #
@@ -26,6 +27,12 @@ cases=(
   "title_on_surface      title               beside     surface"
   # Cases of their own: what each checks is said above its check.
   "picture_on_f12        picture_on_f12"
+  "keys_at_once          keys_at_once"
+  # ESC on the title, and how soon the end follows the fade. Arguments: the presenter's back end,
+  # and the music ("sound": the first device at 44100 Hz, through SDL's disk driver) or none.
+  "end_at_once           end_at_once         default    silent"
+  "end_at_once_surface   end_at_once         surface    silent"
+  "end_at_once_sound     end_at_once         default    sound"
   "pause_on_f10          pause_on_f10"
   "no_data_file          no_data_file"
   # The data file under a DOS archive's name beside a copy of the program. Argument: its name.
@@ -165,6 +172,51 @@ check_picture_on_f12() {
   [ "$(wc -l <<<"$pictures")" = 1 ] && [ -n "$pictures" ] || fail "not one picture in the home folder: $pictures"
   file -b "$pictures" | grep -q '^PNG image data, 320 x 200, 8-bit colormap' || fail "the picture is $(file -b "$pictures")"
   rm -f "$pictures"
+}
+
+# F12 three times the moment the window shows: every press reaches the run, three pictures saved
+# (none may go with a window that is replaced while the renderer starts).
+check_keys_at_once() {
+  local window pictures
+  run_exe "$exe" "$folder" 0
+  window=$(intro_window "$DISPLAY" 30)
+  [ -n "$window" ] || fail "no window"
+  for _ in 1 2 3; do tap_key "$DISPLAY" "$window" F12; done
+  sleep 3
+  escape_to_the_end "$(intro_window_now)" 15
+  pictures=$(find -L "$HOME" -name 'tarvelox-*.png')
+  rm -f $pictures
+  [ "$(grep -c '^tarvelox: picture saved as ' "$work/err")" = 3 ] && [ "$(wc -w <<<"$pictures")" = 3 ] ||
+    fail "not three pictures saved: $(grep -a picture "$work/err")"
+}
+
+# ESC held on the title: the fade to black takes 64 frames (0.91 s), then the end text and the
+# process's end follow at once, as natively. Allowed: 2 s from the press, a second past the fade for
+# a busy machine, and less than the two seconds Wine without a window manager waits for a window
+# to hide.
+check_end_at_once() {
+  local window pressed text_after=none gone_after=none waited answers=0
+  [ "$1" = default ] || export TARVELOX_PRESENTER=$1
+  [ "$2" = silent ] || answers='1 2'
+  start_to_title "$folder" "$answers"
+  window=$(intro_window_now)
+  timeout 10 xdotool windowfocus --sync "$window"
+  xdotool keydown Escape
+  pressed=$(date +%s%3N)
+  while :; do
+    waited=$(($(date +%s%3N) - pressed))
+    [ "$text_after" != none ] || ! grep -q 'Hohoo!' "$work/out" || text_after=$waited
+    [ "$gone_after" != none ] || kill -0 "$intro_pid" 2>/dev/null || gone_after=$waited
+    [ "$text_after" = none ] || [ "$gone_after" = none ] || break
+    [ "$waited" -lt 10000 ] || break
+    sleep 0.01
+  done
+  xdotool keyup Escape
+  wait_intro 10
+  expect_the_end
+  echo "wine_test: $case_name: the end text $text_after ms and the process's end $gone_after ms after ESC"
+  [ "$text_after" != none ] && [ "$text_after" -le 2000 ] && [ "$gone_after" -le 2000 ] ||
+    fail "the end text came $text_after ms and the process ended $gone_after ms after ESC, not within 2000"
 }
 
 # F10 during the title pauses as Pause does (the window's title says so, and Windows' F10 menu key

@@ -22,6 +22,7 @@
 #include "common/system/terminal_console.h"
 #include "sdl/hang_up.h"
 #include "sdl/key_table.h"
+#include "sdl/process.h"
 #include "keyboard.h"
 #include "sdl/screenshot.h"
 #include "vga.h"
@@ -234,7 +235,7 @@ void real_host::begin_closing() {
 
 void real_host::video_mode_set(std::uint8_t mode) {
     if (mode != hw::graphics_mode) {
-        presenter_.close();
+        if (!window_goes_with_the_process()) presenter_.close();
         return;
     }
     const window_size size = chosen_.window.value_or(window_size{presenter::default_width, presenter::default_height});
@@ -263,7 +264,7 @@ void real_host::end_process(int status) {
         std::fflush(stderr);
     }
     audio_.shut_down();
-    presenter_.close();
+    if (!window_goes_with_the_process()) presenter_.close();
     std::exit(status);
 }
 

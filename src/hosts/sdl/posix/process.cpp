@@ -24,6 +24,9 @@ void prepare_process() {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
+// Closing is quick on the displays here: the window goes with graphics mode, as the screen did.
+bool window_goes_with_the_process() { return false; }
+
 std::string display_named() {
     const char* display = std::getenv("DISPLAY");
     return display == nullptr ? " (DISPLAY is not set)"

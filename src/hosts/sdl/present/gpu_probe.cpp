@@ -12,6 +12,12 @@
 
 namespace hosts::sdl {
 
+std::optional<bool> gpu_known_without_a_window() {
+    const char* name = SDL_GetCurrentVideoDriver();
+    if (name != nullptr && std::string_view(name) == "x11") return std::nullopt;
+    return display_has_gpu(nullptr);
+}
+
 bool display_has_gpu(SDL_Window* window) {
     const char* name = SDL_GetCurrentVideoDriver();
     const std::string_view driver = name != nullptr ? name : "";

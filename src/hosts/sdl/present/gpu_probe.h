@@ -4,7 +4,14 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 namespace hosts::sdl {
+
+// Whether the display has a GPU, where that is known before any window opens: on every driver the
+// host accepts but X11 (Wayland, KMS, Windows); an X server is asked through a window
+// (display_has_gpu), and the answer there is empty.
+std::optional<bool> gpu_known_without_a_window();
 
 // X11: true when the server hands out direct rendering (DRI2, DRI3) or runs NVIDIA's GLX; Xvfb and
 // most remote servers offer neither. The other drivers the host accepts (Wayland, KMS) render

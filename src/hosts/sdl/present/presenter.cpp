@@ -79,15 +79,21 @@ bool presenter::open_back_end(const char* title, int width, int height) {
         if (!taken) SDL_SetError("%s=%s cannot draw in this window", back_end_setting, wanted);
         return taken;
     }
-    // Left to choose: the GPU renderer only where the display has a GPU (display_has_gpu), which a
-    // plain window is asked. Without one, a server that shares the program's memory costs the machine
-    // least in all (program and server) with our own scaler; one elsewhere costs less with RENDER,
-    // which sends it a fifth of the bytes.
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ == nullptr) return false;
-    SDL_SetWindowMinimumSize(window_, columns, columns * 3 / 4);
-    if (display_has_gpu(window_) && try_back_end(make_gpu_renderer(), true, title, width, height)) return true;
+    // Left to choose: the GPU renderer only where the display has a GPU. Where that is known without
+    // a window, the first window is made for GL: a plain one replaced by another would take the keys
+    // pressed into it away with it, and Wine without a window manager waits two seconds for one to
+    // be hidden. An X server is asked through a plain window (display_has_gpu). Without a GPU, a
+    // server that shares the program's memory costs the machine least in all (program and server)
+    // with our own scaler; one elsewhere costs less with RENDER, which sends it a fifth of the bytes.
+    if (const std::optional<bool> known = gpu_known_without_a_window()) {
+        if (*known && try_back_end(make_gpu_renderer(), true, title, width, height)) return true;
+    } else {
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ == nullptr) return false;
+        SDL_SetWindowMinimumSize(window_, columns, columns * 3 / 4);
+        if (display_has_gpu(window_) && try_back_end(make_gpu_renderer(), true, title, width, height)) return true;
+    }
     if (display_shares_memory(window_) && try_back_end(make_surface_scaler(), false, title, width, height)) return true;
     if (try_back_end(make_xrender_scaler(), false, title, width, height)) return true;
     return try_back_end(make_surface_scaler(), false, title, width, height);

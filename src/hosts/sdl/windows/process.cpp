@@ -64,4 +64,10 @@ void prepare_process() {
 // A Windows session has one desktop; there is no display to name.
 std::string display_named() { return {}; }
 
+// Hiding a window is what costs: Wine hands it to the window manager and, where there is none,
+// waits two seconds for an answer before the end text can follow; the process's end takes the
+// window down without asking. A console of the program's own keeps the process for a key after the
+// last line, and the window would stand frozen until then: there it is closed first.
+bool window_goes_with_the_process() { return !console_is_ours(); }
+
 }  // namespace hosts::sdl
