@@ -1,0 +1,127 @@
+// The core in Debian's RetroArch, headless: a fixed number of frames with the null video driver,
+// the last frame's raw screenshot and a lossless recording of the whole run against the simulated
+// host's run of the same intro, and the core's own record that it ran every frame (RetroArch ends
+// with status 0 even when it found no core). Skipped, saying so, where RetroArch is not installed.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/player/frame_samples.h"
+#include "common/player/module_player.h"
+#include "layout.h"
+#include "run_intro.h"
+#include "sim/sim_host.h"
+#include "video_reader.h"
+
+namespace libretro_tests {
+
+namespace {
+
+constexpr std::uint64_t frames = 1200;
+constexpr std::int32_t rate = 44100;
+
+bool retroarch_installed() { return std::system("command -v retroarch >/dev/null 2>&1") == 0; }
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The picture at the last boundary and all the music up to it, as the simulated host runs it.
+void simulated_run(std::vector<std::uint32_t>& last_picture, std::vector<std::int16_t>& sound) {
+    hosts::sim::sim_host host;
+    ASSERT_TRUE(host.add_file_from_disk(layout::data_file_name, TARVELOX_BUILT_DATA));
+    host.frame_limit = frames + 1;
+    hosts::module_player player;
+    bool loaded = false;
+    host.on_frame = [&](std::uint64_t frame) {
+        last_picture = host.frame_rgb();
+        const std::size_t count = hosts::samples_before_frame(frame, rate) - hosts::samples_before_frame(frame - 1, rate);
+        std::vector<std::int16_t> samples(2 * count, 0);
+        if (host.music_device.playing) {
+            if (!loaded) {
+                player.load(host.music_device.module);
+                player.restart();
+                loaded = true;
+            }
+            player.render(samples.data(), count, rate);
+        }
+        sound.insert(sound.end(), samples.begin(), samples.end());
+    };
+    EXPECT_THROW(run::run_intro(host), hosts::sim::frame_limit_reached);
+}
+
+std::vector<std::uint32_t> read_png(const std::filesystem::path& path, png_uint_32& width, png_uint_32& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    width = image.width;
+    height = image.height;
+    std::vector<std::uint32_t> pixels(std::size_t{width} * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    return pixels;
+}
+
+}  // namespace
+
+TEST(libretro_in_retroarch, shows_and_records_the_frames_and_sound_of_the_simulated_run) {
+    if (!retroarch_installed())
+        GTEST_SKIP() << "RetroArch is not installed (scripts/install-deps test): the core's run in it is skipped";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "libretro-retroarch";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "home");
+    // No display, no sound card, no menu: RetroArch runs the frames and writes what it is asked to.
+    std::ofstream(dir / "retroarch.cfg") << "video_driver = \"null\"\naudio_driver = \"null\"\ninput_driver = \"null\"\n"
+                                            "joypad_driver = \"null\"\nmenu_driver = \"null\"\nvideo_threaded = \"false\"\n"
+                                            "config_save_on_exit = \"false\"\n";
+    std::ofstream(dir / "record.cfg") << "vcodec = ffv1\nacodec = pcm_s16le\npix_fmt = bgr0\nformat = matroska\n";
+    // RetroArch 1.14 aborts at start on a D-Bus warning unless told they are not fatal.
+    const std::string command = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() + "' XDG_CONFIG_HOME='" +
+                                (dir / "home/.config").string() + "' DBUS_FATAL_WARNINGS=0 timeout 120 retroarch" +
+                                " --config=retroarch.cfg --verbose -L '" TARVELOX_CORE "' '" TARVELOX_BUILT_DATA "'" +
+                                " --max-frames=" + std::to_string(frames) +
+                                " --max-frames-ss --max-frames-ss-path=last.png --record=run.mkv --recordconfig=record.cfg" +
+                                " >retroarch.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir / "retroarch.log");
+    const std::string log = read_text(dir / "retroarch.log");
+    ASSERT_NE(log.find("tarvelox: ran " + std::to_string(frames) + " frames"), std::string::npos) << log;
+
+    std::vector<std::uint32_t> picture;
+    std::vector<std::int16_t> sound;
+    simulated_run(picture, sound);
+
+    png_uint_32 width = 0, height = 0;
+    const std::vector<std::uint32_t> shot = read_png(dir / "last.png", width, height);
+    ASSERT_EQ(width, 320u);
+    ASSERT_EQ(height, 200u);
+    EXPECT_TRUE(shot == picture) << "the screenshot is not the simulated host's frame " << frames;
+
+    const scenes::decoded_video video = scenes::read_video((dir / "run.mkv").string(), {frames - 1});
+    ASSERT_EQ(video.error, "");
+    EXPECT_EQ(video.video.codec, "ffv1");
+    EXPECT_EQ(video.audio.codec, "pcm_s16le");
+    ASSERT_EQ(video.picture_times.size(), frames);
+    ASSERT_EQ(video.pictures.size(), 1u);
+    EXPECT_TRUE(video.pictures[0] == picture) << "the recording's last picture is not the simulated host's";
+    ASSERT_EQ(video.sound.size(), sound.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        if (std::lround(video.sound[i] * 32768.0f) != sound[i]) ++differing;
+    EXPECT_EQ(differing, 0u) << "samples of the recording unlike the module player's";
+    EXPECT_TRUE(std::any_of(sound.begin(), sound.end(), [](std::int16_t s) { return s != 0; }));
+}
+
+}  // namespace libretro_tests
