@@ -12,68 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "common/player/frame_samples.h"
-#include "common/player/module_player.h"
 #include "frontend.h"
 #include "hardware/scan_codes.h"
-#include "layout.h"
-#include "run_intro.h"
-#include "screen_text.h"
-#include "sim/sim_host.h"
+#include "simulated_run.h"
 
 namespace libretro_tests {
 
 namespace {
 
-constexpr std::int32_t rate = 44100;
-
 std::vector<std::uint8_t> built_data_file() {
     std::ifstream in(TARVELOX_BUILT_DATA, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-struct key_at {
-    std::uint64_t frame;  // the retro_run it is pressed before, from 1
-    std::uint8_t byte;
-};
-
-// The simulated host's run of the same intro: the picture at each of the first `frames` boundaries
-// and the music the module player renders meanwhile, as the capture tool records them. A key byte
-// handed to the core before retro_run n reaches the keyboard port at boundary n - 1, as the frame
-// before's work ends.
-struct sim_run {
-    std::vector<std::vector<std::uint32_t>> pictures;
-    std::vector<std::int16_t> sound;
-    bool secret_part = false;
-
-    sim_run(const std::vector<std::uint8_t>& data, std::uint64_t frames, const std::vector<key_at>& keys = {}) {
-        hosts::sim::sim_host host;
-        host.disk[layout::data_file_name] = data;
-        host.frame_limit = frames + 1;
-        for (const key_at& k : keys) host.key_byte_at(k.frame - 1, k.byte);
-        hosts::module_player player;
-        bool loaded = false;
-        host.on_frame = [&](std::uint64_t frame) {
-            pictures.push_back(host.frame_rgb());
-            const std::size_t count = hosts::samples_before_frame(frame, rate) - hosts::samples_before_frame(frame - 1, rate);
-            std::vector<std::int16_t> samples(2 * count, 0);
-            if (host.music_device.playing) {
-                if (!loaded) {
-                    player.load(host.music_device.module);
-                    player.restart();
-                    loaded = true;
-                }
-                player.render(samples.data(), count, rate);
-            }
-            sound.insert(sound.end(), samples.begin(), samples.end());
-            secret_part = secret_part || run::text_on_screen().secret;
-        };
-        try {
-            run::run_intro(host);
-        } catch (const hosts::sim::frame_limit_reached&) {
-        }
-    }
-};
 
 // The cells of the text screen's 80 x 25 that hold any ink.
 std::vector<std::string> inked_cells(const picture& p) {
@@ -102,7 +52,7 @@ std::vector<std::string> cells_of(const std::string& text) {
     return lines;
 }
 
-void expect_same_run(const frontend& core, const sim_run& sim) {
+void expect_same_run(const frontend& core, const simulated_run& sim) {
     ASSERT_EQ(core.pictures.size(), sim.pictures.size());
     for (std::size_t i = 0; i < sim.pictures.size(); ++i) {
         ASSERT_EQ(core.pictures[i].width, 320u);
@@ -127,7 +77,7 @@ TEST(libretro_core, reports_the_intros_picture_and_sound) {
 // host's, each frame's sound the stereo frames due in it; without sound the same pictures and silence.
 TEST(libretro_core, runs_the_intro_as_the_simulated_host_does) {
     constexpr std::uint64_t frames = 1500;
-    const sim_run sim(built_data_file(), frames);
+    const simulated_run sim = run_simulated(built_data_file(), frames);
     ASSERT_TRUE(std::any_of(sim.sound.begin(), sim.sound.end(), [](std::int16_t s) { return s != 0; }));
     for (const bool sound : {true, false}) {
         SCOPED_TRACE(sound ? "sound on" : "sound off");
@@ -138,7 +88,7 @@ TEST(libretro_core, runs_the_intro_as_the_simulated_host_does) {
         if (sound) {
             expect_same_run(core, sim);
         } else {
-            sim_run silent = sim;
+            simulated_run silent = sim;
             std::fill(silent.sound.begin(), silent.sound.end(), std::int16_t{0});
             expect_same_run(core, silent);
         }
@@ -151,8 +101,9 @@ TEST(libretro_core, runs_the_intro_as_the_simulated_host_does) {
 // same key byte does on the simulated host.
 TEST(libretro_core, space_and_button_a_open_the_secret_part) {
     constexpr std::uint64_t press = 2103, release = 2117, frames = 2400;
-    const sim_run sim(built_data_file(), frames,
-                      {{press, hw::scan_space}, {release, static_cast<std::uint8_t>(hw::scan_space | hw::break_bit)}});
+    const simulated_run sim = run_simulated(
+        built_data_file(), frames,
+        {{press, hw::scan_space}, {release, static_cast<std::uint8_t>(hw::scan_space | hw::break_bit)}});
     ASSERT_TRUE(sim.secret_part);
     for (const bool joypad : {false, true}) {
         SCOPED_TRACE(joypad ? "joypad A" : "keyboard SPACE");
@@ -240,7 +191,7 @@ TEST(libretro_core, finds_the_data_file_or_says_what_the_intro_says) {
         {"no content, an empty system folder", std::nullopt, empty.string(), false},
         {"no content, no system folder", std::nullopt, std::nullopt, false},
     };
-    const sim_run sim(data, 300);
+    const simulated_run sim = run_simulated(data, 300);
     for (const start& s : starts) {
         SCOPED_TRACE(s.name);
         frontend core(TARVELOX_CORE);

@@ -15,11 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/player/frame_samples.h"
-#include "common/player/module_player.h"
-#include "layout.h"
-#include "run_intro.h"
-#include "sim/sim_host.h"
+#include "simulated_run.h"
 #include "video_reader.h"
 
 namespace libretro_tests {
@@ -27,37 +23,12 @@ namespace libretro_tests {
 namespace {
 
 constexpr std::uint64_t frames = 1200;
-constexpr std::int32_t rate = 44100;
 
 bool retroarch_installed() { return std::system("command -v retroarch >/dev/null 2>&1") == 0; }
 
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The picture at the last boundary and all the music up to it, as the simulated host runs it.
-void simulated_run(std::vector<std::uint32_t>& last_picture, std::vector<std::int16_t>& sound) {
-    hosts::sim::sim_host host;
-    ASSERT_TRUE(host.add_file_from_disk(layout::data_file_name, TARVELOX_BUILT_DATA));
-    host.frame_limit = frames + 1;
-    hosts::module_player player;
-    bool loaded = false;
-    host.on_frame = [&](std::uint64_t frame) {
-        last_picture = host.frame_rgb();
-        const std::size_t count = hosts::samples_before_frame(frame, rate) - hosts::samples_before_frame(frame - 1, rate);
-        std::vector<std::int16_t> samples(2 * count, 0);
-        if (host.music_device.playing) {
-            if (!loaded) {
-                player.load(host.music_device.module);
-                player.restart();
-                loaded = true;
-            }
-            player.render(samples.data(), count, rate);
-        }
-        sound.insert(sound.end(), samples.begin(), samples.end());
-    };
-    EXPECT_THROW(run::run_intro(host), hosts::sim::frame_limit_reached);
 }
 
 std::vector<std::uint32_t> read_png(const std::filesystem::path& path, png_uint_32& width, png_uint_32& height) {
@@ -99,9 +70,11 @@ TEST(libretro_in_retroarch, shows_and_records_the_frames_and_sound_of_the_simula
     const std::string log = read_text(dir / "retroarch.log");
     ASSERT_NE(log.find("tarvelox: ran " + std::to_string(frames) + " frames"), std::string::npos) << log;
 
-    std::vector<std::uint32_t> picture;
-    std::vector<std::int16_t> sound;
-    simulated_run(picture, sound);
+    std::ifstream data_file(TARVELOX_BUILT_DATA, std::ios::binary);
+    const simulated_run sim = run_simulated(
+        {std::istreambuf_iterator<char>(data_file), std::istreambuf_iterator<char>()}, frames, {}, false);
+    const std::vector<std::uint32_t>& picture = sim.pictures.back();
+    const std::vector<std::int16_t>& sound = sim.sound;
 
     png_uint_32 width = 0, height = 0;
     const std::vector<std::uint32_t> shot = read_png(dir / "last.png", width, height);
