@@ -3,7 +3,6 @@
 // host's run of the same intro, and the core's own record that it ran every frame (RetroArch ends
 // with status 0 even when it found no core). Skipped, saying so, where RetroArch is not installed.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "simulated_run.h"
+#include "support/png_pixels.h"
 #include "video_reader.h"
 
 namespace libretro_tests {
@@ -29,21 +29,6 @@ bool retroarch_installed() { return std::system("command -v retroarch >/dev/null
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint32_t> read_png(const std::filesystem::path& path, png_uint_32& width, png_uint_32& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    width = image.width;
-    height = image.height;
-    std::vector<std::uint32_t> pixels(std::size_t{width} * height);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-    return pixels;
 }
 
 }  // namespace
@@ -76,10 +61,13 @@ TEST(libretro_in_retroarch, shows_and_records_the_frames_and_sound_of_the_simula
     const std::vector<std::uint32_t>& picture = sim.pictures.back();
     const std::vector<std::int16_t>& sound = sim.sound;
 
-    png_uint_32 width = 0, height = 0;
-    const std::vector<std::uint32_t> shot = read_png(dir / "last.png", width, height);
-    ASSERT_EQ(width, 320u);
-    ASSERT_EQ(height, 200u);
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = test_support::decoded_rgb(dir / "last.png", width, height);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 200);
+    std::vector<std::uint32_t> shot(rgb.size() / 3);
+    for (std::size_t i = 0; i < shot.size(); ++i)
+        shot[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
     EXPECT_TRUE(shot == picture) << "the screenshot is not the simulated host's frame " << frames;
 
     const scenes::decoded_video video = scenes::read_video((dir / "run.mkv").string(), {frames - 1});
