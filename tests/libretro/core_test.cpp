@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/player/frame_samples.h"
 #include "frontend.h"
 #include "hardware/scan_codes.h"
 #include "simulated_run.h"
@@ -208,6 +209,48 @@ TEST(libretro_core, finds_the_data_file_or_says_what_the_intro_says) {
         core.key(RETROK_SPACE, true);
         core.run_frame();
         EXPECT_EQ(core.shutdown_after, std::optional<std::size_t>{2});
+    }
+}
+
+// A state saved in the secret part, with SPACE's press and release behind it, and loaded again in the
+// same run or after a fresh start of the core: the frames and the music after it are the run's own.
+TEST(libretro_core, a_loaded_state_goes_on_as_the_run_did) {
+    constexpr std::size_t press = 2103, release = 2117, saved_at = 2150, after = 300;
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "loaded after a fresh start" : "loaded in the same run");
+        std::vector<std::uint8_t> state;
+        std::vector<picture> pictures;
+        std::vector<std::int16_t> sound;
+        const auto load_and_compare = [&](frontend& core) {
+            core.pictures.clear();
+            core.sound.clear();
+            ASSERT_TRUE(core.load_state(state));
+            for (std::size_t n = 0; n < after; ++n) core.run_frame();
+            ASSERT_EQ(core.pictures.size(), after);
+            for (std::size_t i = 0; i < after; ++i) ASSERT_TRUE(core.pictures[i].pixels == pictures[i].pixels) << i;
+            EXPECT_TRUE(core.sound == sound);
+        };
+        {
+            frontend core(TARVELOX_CORE);
+            ASSERT_TRUE(core.load(built_data_file()));
+            for (std::size_t n = 1; n <= saved_at + after; ++n) {
+                if (n == press || n == release) core.key(RETROK_SPACE, n == press);
+                core.run_frame();
+                if (n == saved_at) state = core.save_state();
+            }
+            ASSERT_FALSE(state.empty());
+            pictures.assign(core.pictures.end() - after, core.pictures.end());
+            const std::size_t samples_after = 2 * (hosts::samples_before_frame(saved_at + after, 44100) -
+                                                   hosts::samples_before_frame(saved_at, 44100));
+            sound.assign(core.sound.end() - static_cast<std::ptrdiff_t>(samples_after), core.sound.end());
+            if (!fresh) {
+                load_and_compare(core);
+                continue;
+            }
+        }
+        frontend core(TARVELOX_CORE);
+        ASSERT_TRUE(core.load(built_data_file()));
+        load_and_compare(core);
     }
 }
 

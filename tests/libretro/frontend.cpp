@@ -23,6 +23,9 @@ struct core_api {
     bool (*load_game)(const retro_game_info*);
     void (*unload_game)();
     void (*run)();
+    std::size_t (*serialize_size)();
+    bool (*serialize)(void*, std::size_t);
+    bool (*unserialize)(const void*, std::size_t);
 };
 
 core_api api;
@@ -108,6 +111,9 @@ frontend::frontend(const std::string& core_path) {
         bind(core, api.load_game, "retro_load_game");
         bind(core, api.unload_game, "retro_unload_game");
         bind(core, api.run, "retro_run");
+        bind(core, api.serialize_size, "retro_serialize_size");
+        bind(core, api.serialize, "retro_serialize");
+        bind(core, api.unserialize, "retro_unserialize");
     }
     current = this;
     keyboard = nullptr;
@@ -155,5 +161,13 @@ void frontend::key(unsigned retro_key, bool down) {
 }
 
 void frontend::button(unsigned id, bool down) { buttons[id] = down; }
+
+std::vector<std::uint8_t> frontend::save_state() {
+    std::vector<std::uint8_t> state(api.serialize_size());
+    if (!api.serialize(state.data(), state.size())) state.clear();
+    return state;
+}
+
+bool frontend::load_state(const std::vector<std::uint8_t>& state) { return api.unserialize(state.data(), state.size()); }
 
 }  // namespace libretro_tests

@@ -34,6 +34,9 @@ public:
     void key(unsigned retro_key, bool down);
     // A joypad button (RETRO_DEVICE_ID_JOYPAD_*) of port 0, as the next input poll sees it.
     void button(unsigned id, bool down);
+    // retro_serialize into a buffer of the size the core asks for; empty when it refuses.
+    std::vector<std::uint8_t> save_state();
+    bool load_state(const std::vector<std::uint8_t>& state);
 
     std::vector<picture> pictures;
     std::vector<std::int16_t> sound;    // interleaved stereo

@@ -3,8 +3,15 @@
 // frame each time (core_host), the picture and the sound go out through the frontend's callbacks,
 // and the frontend's keyboard and joypad come in as the keyboard controller's bytes. Once the intro
 // has ended, its last text stays on the screen a while, then the core asks the frontend to close it.
+//
+// The intro is deterministic: a saved state is the frames run since power-on and the keys handed
+// to the run on the way, and loading it runs the intro again from power-on to that frame, every
+// frame and its music as before, without showing them. That costs the work of every frame since
+// power-on again: fine for a save state, far too much for rewind or run-ahead, which load one every
+// frame, so the .info offers save states alone.
 #include <libretro.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -36,6 +43,20 @@ constexpr joypad_key joypad_keys[] = {
     {RETRO_DEVICE_ID_JOYPAD_START, hw::scan_esc},
 };
 
+// A key byte handed to the run before retro_run number `run`, counted from 1.
+struct logged_key {
+    std::uint64_t run;
+    std::uint8_t byte;
+};
+
+// The saved state: a mark and version, whether the run has sound, the frames run, the end text's
+// frames, the joypad's buttons, then the keys, nine bytes each. The size is fixed, as frontends ask
+// for it before they save: a run with more keys than fit is not saved.
+constexpr char state_mark[8] = {'t', 'a', 'r', 'v', 's', 't', '0', '1'};
+constexpr std::size_t state_keys = 8192;
+constexpr std::size_t state_header = sizeof state_mark + 1 + 8 + 4 + 4 + std::size(joypad_keys) + 1;
+constexpr std::size_t state_bytes = state_header + 9 * state_keys;
+
 struct core_state {
     retro_environment_t environment = nullptr;
     retro_video_refresh_t video = nullptr;
@@ -52,6 +73,7 @@ struct core_state {
     bool pressed_after_end = false;
     bool shutdown_asked = false;
     std::uint64_t frames_run = 0;
+    std::vector<logged_key> keys;
     std::vector<std::uint32_t> pixels;
     std::vector<std::int16_t> sound_frames;
 };
@@ -77,21 +99,55 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// Into the run, and into its record for a saved state.
+void hand_key_byte(std::uint8_t byte) {
+    core.keys.push_back({core.frames_run + 1, byte});
+    core.host->queue_key_byte(byte);
+}
+
 void key_event(bool down, unsigned keycode, std::uint32_t, std::uint16_t) {
     if (!core.host) return;
     if (core.host->status()) {
         if (down) core.pressed_after_end = true;
         return;
     }
-    if (const auto byte = hosts::libretro::controller_byte(keycode, down)) core.host->queue_key_byte(*byte);
+    if (const auto byte = hosts::libretro::controller_byte(keycode, down)) hand_key_byte(*byte);
 }
 
-void start_run() {
-    core.sound = sound_option();
+void start_run(bool sound) {
+    core.sound = sound;
     for (bool& h : core.held) h = false;
     core.end_frames = 0;
     core.pressed_after_end = core.shutdown_asked = false;
+    core.frames_run = 0;
+    core.keys.clear();
     core.host->start(core.sound);
+}
+
+// The run from power-on to the end of frame `frames`, its keys handed over as they were, every
+// frame's sound rendered for the music's sake and nothing shown.
+void run_again(bool sound, std::uint64_t frames, const std::vector<logged_key>& keys) {
+    start_run(sound);
+    core.keys = keys;
+    std::size_t next = 0;
+    for (std::uint64_t run = 1; run <= frames; ++run) {
+        while (next < keys.size() && keys[next].run == run) core.host->queue_key_byte(keys[next++].byte);
+        core.host->run_frame();
+        core.host->frame_sound(core.sound_frames);
+    }
+    core.frames_run = frames;
+}
+
+template <typename T>
+void put(std::uint8_t*& at, T value) {
+    for (std::size_t i = 0; i < sizeof(T); ++i) *at++ = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+}
+
+template <typename T>
+T take(const std::uint8_t*& at) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) value |= std::uint64_t{*at++} << (8 * i);
+    return static_cast<T>(value);
 }
 
 void poll_joypad() {
@@ -103,8 +159,7 @@ void poll_joypad() {
         if (core.host->status()) {
             if (down) core.pressed_after_end = true;
         } else {
-            core.host->queue_key_byte(down ? joypad_keys[i].make
-                                           : static_cast<std::uint8_t>(joypad_keys[i].make | hw::break_bit));
+            hand_key_byte(down ? joypad_keys[i].make : static_cast<std::uint8_t>(joypad_keys[i].make | hw::break_bit));
         }
     }
 }
@@ -195,8 +250,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
         }
     }
     if (found) core.host->set_data_file(std::move(bytes));
-    core.frames_run = 0;
-    start_run();
+    start_run(sound_option());
     return true;
 }
 
@@ -209,7 +263,7 @@ RETRO_API void retro_unload_game() {
 }
 
 RETRO_API void retro_reset() {
-    if (core.host) start_run();
+    if (core.host) start_run(sound_option());
 }
 
 RETRO_API void retro_run() {
@@ -233,9 +287,50 @@ RETRO_API void retro_run() {
     }
 }
 
-RETRO_API std::size_t retro_serialize_size() { return 0; }
-RETRO_API bool retro_serialize(void*, std::size_t) { return false; }
-RETRO_API bool retro_unserialize(const void*, std::size_t) { return false; }
+RETRO_API std::size_t retro_serialize_size() { return state_bytes; }
+
+RETRO_API bool retro_serialize(void* data, std::size_t size) {
+    if (!core.host || size < state_bytes || core.keys.size() > state_keys) return false;
+    auto* at = static_cast<std::uint8_t*>(data);
+    std::fill_n(at, state_bytes, std::uint8_t{0});
+    std::copy(std::begin(state_mark), std::end(state_mark), at);
+    at += sizeof state_mark;
+    put<std::uint8_t>(at, core.sound);
+    put<std::uint64_t>(at, core.frames_run);
+    put<std::uint32_t>(at, core.end_frames);
+    put<std::uint32_t>(at, static_cast<std::uint32_t>(core.keys.size()));
+    for (const bool h : core.held) put<std::uint8_t>(at, h);
+    put<std::uint8_t>(at, core.pressed_after_end);
+    for (const logged_key& k : core.keys) {
+        put<std::uint64_t>(at, k.run);
+        put<std::uint8_t>(at, k.byte);
+    }
+    return true;
+}
+
+RETRO_API bool retro_unserialize(const void* data, std::size_t size) {
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    if (!core.host || size < state_bytes || !std::equal(std::begin(state_mark), std::end(state_mark), at)) return false;
+    at += sizeof state_mark;
+    const bool sound = take<std::uint8_t>(at) != 0;
+    const auto frames = take<std::uint64_t>(at);
+    const auto end_frames = take<std::uint32_t>(at);
+    const auto key_count = take<std::uint32_t>(at);
+    if (key_count > state_keys) return false;
+    bool held[std::size(joypad_keys)];
+    for (bool& h : held) h = take<std::uint8_t>(at) != 0;
+    const bool pressed_after_end = take<std::uint8_t>(at) != 0;
+    std::vector<logged_key> keys(key_count);
+    for (logged_key& k : keys) {
+        k.run = take<std::uint64_t>(at);
+        k.byte = take<std::uint8_t>(at);
+    }
+    run_again(sound, frames, keys);
+    std::copy(std::begin(held), std::end(held), core.held);
+    core.end_frames = end_frames;
+    core.pressed_after_end = pressed_after_end;
+    return true;
+}
 RETRO_API void retro_cheat_reset() {}
 RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
 RETRO_API unsigned retro_get_region() { return RETRO_REGION_NTSC; }
