@@ -2,19 +2,14 @@
 
 #include <libretro.h>
 
-#include <array>
+#include "common/key_bytes.h"
 
 namespace hosts::libretro {
 
 namespace {
 
-struct entry {
-    retro_key key;
-    std::uint8_t make;
-};
-
 // Set-1 make codes; E0-prefixed keys listed by their second byte.
-constexpr entry table[] = {
+constexpr key_make<retro_key> table[] = {
     {RETROK_ESCAPE, 0x01},
     {RETROK_1, 0x02}, {RETROK_2, 0x03}, {RETROK_3, 0x04}, {RETROK_4, 0x05}, {RETROK_5, 0x06},
     {RETROK_6, 0x07}, {RETROK_7, 0x08}, {RETROK_8, 0x09}, {RETROK_9, 0x0a}, {RETROK_0, 0x0b},
@@ -44,20 +39,12 @@ constexpr entry table[] = {
     {RETROK_DELETE, 0x53}, {RETROK_LSUPER, 0x5b}, {RETROK_RSUPER, 0x5c}, {RETROK_MENU, 0x5d},
 };
 
-constexpr std::array<std::uint8_t, RETROK_LAST> make_codes() {
-    std::array<std::uint8_t, RETROK_LAST> codes{};
-    for (const entry& e : table) codes[e.key] = e.make;
-    return codes;
-}
-
-constexpr auto make_code = make_codes();
+constexpr make_code_table<RETROK_LAST> make_codes{table};
 
 }  // namespace
 
 std::optional<std::uint8_t> controller_byte(unsigned key, bool down) {
-    if (key >= make_code.size() || make_code[key] == 0) return std::nullopt;
-    const std::uint8_t make = make_code[key];
-    return down ? make : static_cast<std::uint8_t>(make | 0x80);
+    return make_codes.byte(key, down);
 }
 
 }  // namespace hosts::libretro
