@@ -34,7 +34,7 @@ void core_host::start(bool sound) {
     pacer_.clear();
     ended_ = unloading_ = intro_turn_ = false;
     status_.reset();
-    frame_ = frames_run_ = 0;
+    frames_run_ = 0;
     intro_ = std::thread([this] {
         {
             std::unique_lock lock(turn_mutex_);
@@ -84,10 +84,7 @@ void core_host::stop() {
     intro_.join();
 }
 
-void core_host::frame_boundary(std::uint64_t at) {
-    frame_ = at;
-    pacer_.frame_boundary(at, true);
-}
+void core_host::frame_boundary(std::uint64_t at) { pacer_.frame_boundary(at, true); }
 
 void core_host::picture(std::vector<std::uint32_t>& pixels, unsigned& width, unsigned& height) const {
     if (hw::vga.mode == hw::graphics_mode && !ended_) {

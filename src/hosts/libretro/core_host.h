@@ -53,9 +53,6 @@ public:
     // The sound of the frame run_frame reached: the stereo frames due from the frame before's
     // boundary to its own, at audio_rate; silence once the run has ended.
     std::size_t frame_sound(std::vector<std::int16_t>& interleaved);
-    const text_screen& text() const { return text_; }
-    // Frame boundaries passed since the run started.
-    std::uint64_t frame() const { return frame_; }
 
     void frame_boundary(std::uint64_t frame) override;
     void video_mode_set(std::uint8_t mode) override;
@@ -94,7 +91,6 @@ private:
     bool unloading_ = false;
     bool ended_ = false;
     std::optional<int> status_;
-    std::uint64_t frame_ = 0;
     std::uint64_t frames_run_ = 0;
 };
 

@@ -50,11 +50,6 @@ void text_screen::write(std::string_view text) {
     }
 }
 
-std::string_view text_screen::line(int at) const {
-    const auto& row = text_[static_cast<std::size_t>(at)];
-    return {row.data(), row.size()};
-}
-
 void text_screen::draw(std::uint32_t* pixels) const {
     std::fill_n(pixels, std::size_t{width} * height, 0u);
     for (int l = 0; l < lines; ++l) {

@@ -20,8 +20,6 @@ public:
 
     void clear();
     void write(std::string_view text);
-    // The line `line` as it stands, spaces where nothing was written.
-    std::string_view line(int line) const;
     // The screen as XRGB8888, `width` x `height`.
     void draw(std::uint32_t* pixels) const;
 
