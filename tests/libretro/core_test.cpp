@@ -169,11 +169,11 @@ TEST(libretro_core, esc_and_start_end_with_the_end_text_then_a_shutdown) {
 // on the text screen at once and a clean end, or the title as from content.
 TEST(libretro_core, finds_the_data_file_or_says_what_the_intro_says) {
     const std::vector<std::uint8_t> data = built_data_file();
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "libretro-system";
+    const std::filesystem::path folder = scratch_path("libretro-system");
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "tarvelox.dat", std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                                     static_cast<std::streamsize>(data.size()));
-    const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "libretro-empty";
+    const std::filesystem::path empty = scratch_path("libretro-empty");
     std::filesystem::create_directories(empty);
     std::vector<std::uint8_t> spoiled = data;
     std::fill_n(spoiled.begin(), 1084, std::uint8_t{0xff});
@@ -210,6 +210,8 @@ TEST(libretro_core, finds_the_data_file_or_says_what_the_intro_says) {
         core.run_frame();
         EXPECT_EQ(core.shutdown_after, std::optional<std::size_t>{2});
     }
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(empty);
 }
 
 // A state saved in the secret part, with SPACE's press and release behind it, and loaded again in the

@@ -75,8 +75,8 @@ TEST(libretro_in_retroarch, shows_and_records_the_frames_and_sound_of_the_simula
     if (!retroarch_installed())
         GTEST_SKIP() << "RetroArch is not installed (scripts/install-deps test): the core's run in it is skipped";
     constexpr std::uint64_t frames = 1200;
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "libretro-retroarch";
-    const std::filesystem::path record = std::filesystem::path(testing::TempDir()) / "libretro-record.cfg";
+    const std::filesystem::path dir = scratch_path("libretro-retroarch");
+    const std::filesystem::path record = scratch_path("libretro-record.cfg");
     std::ofstream(record) << "vcodec = ffv1\nacodec = pcm_s16le\npix_fmt = bgr0\nformat = matroska\n";
     run_retroarch(dir, frames, true, "--record=run.mkv --recordconfig='" + record.string() + "'");
     if (HasFatalFailure()) return;
@@ -98,6 +98,11 @@ TEST(libretro_in_retroarch, shows_and_records_the_frames_and_sound_of_the_simula
         if (std::lround(video.sound[i] * 32768.0f) != sound[i]) ++differing;
     EXPECT_EQ(differing, 0u) << "samples of the recording unlike the module player's";
     EXPECT_TRUE(std::any_of(sound.begin(), sound.end(), [](std::int16_t s) { return s != 0; }));
+    // What RetroArch wrote stays for a look when anything failed.
+    if (!HasFailure()) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::remove(record);
+    }
 }
 
 // Started without content, the core finds the data file in RetroArch's system folder.
@@ -105,10 +110,11 @@ TEST(libretro_in_retroarch, finds_the_data_file_in_the_system_folder_without_con
     if (!retroarch_installed())
         GTEST_SKIP() << "RetroArch is not installed (scripts/install-deps test): the core's run in it is skipped";
     constexpr std::uint64_t frames = 300;
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "libretro-retroarch-no-content";
+    const std::filesystem::path dir = scratch_path("libretro-retroarch-no-content");
     run_retroarch(dir, frames, false, "");
     if (HasFatalFailure()) return;
     expect_screenshot(dir, run_built_data_file(frames).pictures.back());
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 }  // namespace libretro_tests

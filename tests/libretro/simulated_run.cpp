@@ -1,5 +1,8 @@
 #include "simulated_run.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include "common/player/frame_samples.h"
 #include "common/player/module_player.h"
 #include "layout.h"
@@ -40,6 +43,10 @@ simulated_run run_simulated(const std::vector<std::uint8_t>& data, std::uint64_t
     } catch (const hosts::sim::frame_limit_reached&) {
     }
     return run;
+}
+
+std::filesystem::path scratch_path(const std::string& name) {
+    return std::filesystem::path(testing::TempDir()) / ("tarvelox-" + name + "-" + std::to_string(::getpid()));
 }
 
 }  // namespace libretro_tests

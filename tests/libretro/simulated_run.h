@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace libretro_tests {
@@ -24,5 +26,8 @@ struct simulated_run {
 // the keyboard port at boundary n - 1, as the frame before's work ends.
 simulated_run run_simulated(const std::vector<std::uint8_t>& data, std::uint64_t frames,
                             const std::vector<key_at>& keys = {}, bool every_picture = true);
+
+// A path in the temporary folder that no other run of the suites uses at the same time.
+std::filesystem::path scratch_path(const std::string& name);
 
 }  // namespace libretro_tests
