@@ -18,12 +18,12 @@ MAKEFLAGS  += --no-print-directory
 
 # The Debian packages come in sets (scripts/install-deps): run for building and starting the intro,
 # one set for each further kind of work. Each target asks for the sets it needs, before its build.
-DEPS_SETS  = run test web fuzz package video windows
+DEPS_SETS  = run test web fuzz package video windows libretro
 DEPS       = $(addprefix deps-,$(DEPS_SETS))
-# The suites link GoogleTest and FFmpeg's libraries and build the package.
-TEST_DEPS  = deps-test deps-video deps-package
+# The suites link GoogleTest and FFmpeg's libraries, build the package and run the libretro core.
+TEST_DEPS  = deps-test deps-video deps-package deps-libretro
 
-.PHONY: all deps $(DEPS) deps-wine configure build run install package capture check test test-asan test-web \
+.PHONY: all deps $(DEPS) deps-wine configure build run install package capture libretro check test test-asan test-web \
 	fuzz-ci bench docs web web-run windows test-windows release test-release clean
 
 all: build
@@ -67,6 +67,10 @@ package: deps-package build
 
 # The capture tool, $(BUILD)/tarvelox-capture (frames, music and videos of the intro).
 capture: deps-video build
+
+# The libretro core, $(BUILD)/tarvelox_libretro.so, and its $(BUILD)/tarvelox_libretro.info.
+libretro: deps-run deps-libretro configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tarvelox_libretro
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz

@@ -15,6 +15,7 @@
 #include "built_assets.h"
 #include "build_data/icons.h"
 #include "build_data/preview_png.h"
+#include "support/png_pixels.h"
 
 namespace {
 
@@ -79,19 +80,6 @@ TEST(icons, the_smallest_averages_what_each_pixel_covers) {
         EXPECT_NEAR(sum_small[k] / (size * size), sum_square[k] / (icon_side * icon_side), 0.5) << "channel " << k;
 }
 
-// A PNG file's pixels as 8-bit RGB, whatever its colour type, through libpng's own reader.
-std::vector<std::uint8_t> decoded_rgb(const std::filesystem::path& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return rgb;
-}
-
 TEST(icons, are_written_as_an_icon_theme_lays_them_out_each_holding_the_icon_at_its_size) {
     const auto dir = std::filesystem::temp_directory_path() / ("tarvelox-icons-" + std::to_string(::getpid()));
     write_icons(icon(), dir.string());
@@ -112,7 +100,7 @@ TEST(icons, are_written_as_an_icon_theme_lays_them_out_each_holding_the_icon_at_
             EXPECT_EQ(head[25], PNG_COLOR_TYPE_PALETTE) << path;
         }
         int width = 0, height = 0;
-        const auto rgb = decoded_rgb(path, width, height);
+        const auto rgb = test_support::decoded_rgb(path, width, height);
         ASSERT_EQ(width, size) << path;
         ASSERT_EQ(height, size) << path;
         EXPECT_TRUE(rgb == icon_rgb(icon(), size)) << path << ": other pixels than the icon's";
@@ -142,7 +130,7 @@ TEST(icons, a_picture_of_more_than_256_colours_stays_rgb_and_one_of_fewer_keeps_
         EXPECT_EQ(bytes[25], type) << name;
         write_file((dir / name).string(), bytes);
         int width = 0, height = 0;
-        EXPECT_TRUE(decoded_rgb(dir / name, width, height) == rgb) << name;
+        EXPECT_TRUE(test_support::decoded_rgb(dir / name, width, height) == rgb) << name;
         EXPECT_EQ(width, side);
     }
     std::filesystem::remove_all(dir);

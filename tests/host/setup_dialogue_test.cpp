@@ -149,4 +149,28 @@ TEST(SetupAnswersText, SaysWhatWasChosen) {
     EXPECT_EQ(hosts::describe_choice({std::nullopt, 44100}, three_devices), "Sound: none\n");
 }
 
+// The keys a host answers with beforehand (the page's address, the core's option) make the dialogue
+// choose what was asked; a rate not on offer gives no keys, and the dialogue asks.
+TEST(SetupAnswerKeys, MakeTheDialogueChooseWhatWasAsked) {
+    struct answer {
+        bool sound;
+        std::int32_t rate;
+        std::string keys;
+    };
+    for (const answer& a : {answer{false, 44100, "0"}, answer{true, 22050, "11"}, answer{true, 44100, "12"},
+                            answer{true, 48000, "13"}, answer{true, 11025, ""}}) {
+        SCOPED_TRACE(std::to_string(a.sound) + " " + std::to_string(a.rate));
+        const std::string keys = hosts::answer_keys(a.sound, a.rate);
+        EXPECT_EQ(keys, a.keys);
+        if (keys.empty()) continue;
+        scripted_console con(keys);
+        const hosts::setup_choice choice = hosts::run_setup_dialogue(con, three_devices);
+        EXPECT_EQ(choice.device, a.sound ? std::optional<std::size_t>{0} : std::nullopt);
+        if (a.sound) {
+            EXPECT_EQ(choice.replay_rate, a.rate);
+        }
+        EXPECT_EQ(con.reads_after_end_, 0u);
+    }
+}
+
 }  // namespace

@@ -128,6 +128,13 @@ std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices
     return std::nullopt;
 }
 
+std::string answer_keys(bool sound, std::int32_t rate) {
+    if (!sound) return "0";
+    const auto at = std::find(replay_rates.begin(), replay_rates.end(), rate);
+    if (at == replay_rates.end()) return {};
+    return "1" + std::to_string(at - replay_rates.begin() + 1);
+}
+
 std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices) {
     if (!choice.device) return "Sound: none\n";
     return "Sound: " + devices[*choice.device] + ", " + rate_text(choice.replay_rate) + "\n";

@@ -34,6 +34,10 @@ setup_choice run_setup_dialogue(hw::console& con, const std::vector<std::string>
 // takes its default. Empty when the device is not on offer, with `refusal` naming it and what is.
 std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices, const std::optional<std::string>& device,
                                          std::optional<std::int32_t> rate, std::string& refusal);
+// The dialogue's keys for answers given beforehand (the page's address, the core's option): the first
+// device's key or the silent choice's, then the rate's; empty when the rate is not one the dialogue
+// offers, so that the dialogue asks.
+std::string answer_keys(bool sound, std::int32_t rate);
 // One line for the console saying what the answers chose, in place of the dialogue.
 std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices);
 

@@ -1,18 +1,13 @@
 #include "sdl/key_table.h"
 
-#include <array>
+#include "common/key_bytes.h"
 
 namespace hosts::sdl {
 
 namespace {
 
-struct entry {
-    SDL_Scancode key;
-    std::uint8_t make;
-};
-
 // Set-1 make codes; E0-prefixed keys listed by their second byte.
-constexpr entry table[] = {
+constexpr key_make<SDL_Scancode> table[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
     {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08}, {SDL_SCANCODE_8, 0x09},
@@ -61,13 +56,7 @@ constexpr entry table[] = {
     {SDL_SCANCODE_LGUI, 0x5b}, {SDL_SCANCODE_RGUI, 0x5c}, {SDL_SCANCODE_APPLICATION, 0x5d},
 };
 
-constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> make_codes() {
-    std::array<std::uint8_t, SDL_NUM_SCANCODES> codes{};
-    for (const entry& e : table) codes[e.key] = e.make;
-    return codes;
-}
-
-constexpr auto make_code = make_codes();
+constexpr make_code_table<SDL_NUM_SCANCODES> make_codes{table};
 
 }  // namespace
 
@@ -77,9 +66,8 @@ std::optional<std::uint8_t> controller_byte(SDL_Scancode key, bool down) {
         if (down) return std::uint8_t{0xc5};
         return std::nullopt;
     }
-    if (key < 0 || key >= SDL_NUM_SCANCODES || make_code[key] == 0) return std::nullopt;
-    const std::uint8_t make = make_code[key];
-    return down ? make : static_cast<std::uint8_t>(make | 0x80);
+    if (key < 0) return std::nullopt;
+    return make_codes.byte(static_cast<std::size_t>(key), down);
 }
 
 host_command host_command_of(SDL_Scancode key) {

@@ -1,7 +1,5 @@
 #include "web/page_audio.h"
 
-#include <algorithm>
-
 #include "web/page_bridge.h"
 #include "web/page_console.h"
 
@@ -12,13 +10,6 @@ namespace {
 const std::vector<std::string> devices = {"The browser's audio output"};
 
 }  // namespace
-
-std::string answer_keys(bool sound, std::int32_t rate) {
-    if (!sound) return "0";
-    const auto at = std::find(replay_rates.begin(), replay_rates.end(), rate);
-    if (at == replay_rates.end()) return {};
-    return "1" + std::to_string(at - replay_rates.begin() + 1);
-}
 
 void page_audio::setup() {
     std::string answers;

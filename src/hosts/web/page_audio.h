@@ -29,8 +29,4 @@ private:
     bool open_ = false;
 };
 
-// The set-up's keys for the address's answers: the device key, then the rate's; empty when the rate
-// is not one the dialogue offers, so that the dialogue asks.
-std::string answer_keys(bool sound, std::int32_t rate);
-
 }  // namespace hosts::web
