@@ -19,6 +19,8 @@ const char usage_text[] =
     "  DIR/music.wav   the music as the real program plays it, in step with the frames\n"
     "  DIR/sheet.png   a contact sheet of the frames taken\n"
     "  FILE            a video with the music: .mp4 (H.264, AAC), .webm or .mkv (VP9, Opus)\n"
+    "                  when the intro ends (ESC) the video ends on text mode's screen, its\n"
+    "                  end text held 2 s\n"
     "  --size WxH      the video's size, 4:3, the width a multiple of 320 (default 1280x960)\n"
     "  --fps 60|50     re-time the video, each frame the intro frame shown at that instant\n"
     "                  (default: the intro's own 70.086 Hz)\n"
