@@ -175,6 +175,7 @@ public:
                             end = video_frames_before(last_shown + 1 + frames_of(end_hold_seconds), o_.fps);
         for (std::uint64_t m = first; m < end; ++m)
             if (!movie_.write_picture(error_)) throw video_failed{};
+        report();
     }
 
     // The run stopped from inside a frame: the file goes, the reason stays.
@@ -219,6 +220,10 @@ private:
             for (std::uint64_t m = first; m < end; ++m)
                 if (!movie_.write_picture(error_)) throw video_failed{};
         }
+        report();
+    }
+
+    void report() {
         if (progress_)
             progress_({movie_.pictures_written(), total_,
                        static_cast<double>(movie_.pictures_written()) * rate_.den / rate_.num});
