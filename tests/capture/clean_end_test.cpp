@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "capture/capture_run.h"
+#include "capture/frame_timing.h"
 #include "capture/text_screen.h"
 #include "capture/video_picture.h"
 #include "capture_folder.h"
@@ -52,28 +53,33 @@ int brightest(const std::vector<std::uint32_t>& picture) {
 struct clean_end : scenes::capture_folder {};
 
 TEST_F(clean_end, a_run_the_intro_ends_closes_on_text_modes_screen_held_two_seconds) {
-    // ESC while the title is held: the fade to black, then the end text. A module the player
-    // refuses: the black of the mode switch, then the error exit's message.
+    // ESC while the title is held: the fade to black, then the end text, at the intro's rate and
+    // re-timed to 60 Hz. A module the player refuses: the black of the mode switch, then the error
+    // exit's message.
     std::vector<std::uint8_t> refused = scenes::data_file();
     std::fill_n(refused.begin(), layout::module_region_bytes, std::uint8_t{0});
     std::ofstream(dir / "no-module.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(refused.data()), static_cast<std::streamsize>(refused.size()));
     struct row {
         const char* what;
+        int fps;
         bool esc;
         fs::path data;
         capture::ending how;
         std::vector<std::string> lines;
     } rows[] = {
-        {"ESC", true, dir / "fixture.dat", capture::ending::shutdown,
+        {"ESC", 0, true, dir / "fixture.dat", capture::ending::shutdown,
          {"", "Hohoo! Intro released 5.11.1993", "To kontak us, find the secret-bart (tosi hanka-la!)"}},
-        {"a refused module", false, dir / "no-module.dat", capture::ending::error_exit, {"Data file corrupted !"}},
+        {"ESC at 60 Hz", 60, true, dir / "fixture.dat", capture::ending::shutdown,
+         {"", "Hohoo! Intro released 5.11.1993", "To kontak us, find the secret-bart (tosi hanka-la!)"}},
+        {"a refused module", 0, false, dir / "no-module.dat", capture::ending::error_exit, {"Data file corrupted !"}},
     };
     o.size = {640, 480};
     o.seconds = 10;
     o.video_file = (dir / "end.mp4").string();
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
+        o.fps = r.fps;
         o.data_file = r.data.string();
         o.keys.clear();
         if (r.esc) o.keys.push_back({2.0, hw::scan_esc, 0.2});
@@ -83,9 +89,10 @@ TEST_F(clean_end, a_run_the_intro_ends_closes_on_text_modes_screen_held_two_seco
         EXPECT_EQ(result.how, r.how);
         ASSERT_LT(result.frames, frame_at(o.seconds)) << "the intro ended before the time limit";
         // The intro's frames up to the one it ended in, then the text screen: the capture stops there.
-        EXPECT_EQ(result.video_frames, result.frames + 1 + held_frames);
+        const std::uint64_t text_from = capture::video_frames_before(result.frames + 1, r.fps);
+        EXPECT_EQ(result.video_frames, capture::video_frames_before(result.frames + 1 + held_frames, r.fps));
 
-        const std::vector<std::size_t> wanted = {result.frames, result.frames + 1, result.video_frames - 1};
+        const std::vector<std::size_t> wanted = {text_from - 1, text_from, result.video_frames - 1};
         const scenes::decoded_video v = scenes::read_video(o.video_file, wanted);
         ASSERT_TRUE(v.error.empty()) << v.error;
         ASSERT_EQ(v.picture_times.size(), result.video_frames);
@@ -93,8 +100,9 @@ TEST_F(clean_end, a_run_the_intro_ends_closes_on_text_modes_screen_held_two_seco
         EXPECT_EQ(cells_of(v.pictures[1]), scenes::text_rows_of(r.lines)) << "the text screen's first picture";
         EXPECT_EQ(cells_of(v.pictures[2]), scenes::text_rows_of(r.lines)) << "the video's last picture";
         // The sound goes on, silent, to the end of the last picture.
-        const double video_seconds = static_cast<double>(result.video_frames) * 500.0 / 35043.0;
-        EXPECT_NEAR(static_cast<double>(v.sound.size() / 2) / 44100.0, video_seconds, 500.0 / 35043.0);
+        const capture::frame_rate rate = capture::video_frame_rate(r.fps);
+        const double video_seconds = static_cast<double>(result.video_frames) * rate.den / rate.num;
+        EXPECT_NEAR(static_cast<double>(v.sound.size() / 2) / 44100.0, video_seconds, static_cast<double>(rate.den) / rate.num);
         const std::size_t hold_from = 2 * static_cast<std::size_t>(static_cast<double>(result.frames + 2) * 44100 / 70.086);
         float loudest = 0;
         for (std::size_t i = hold_from; i < v.sound.size(); ++i) loudest = std::max(loudest, std::abs(v.sound[i]));
@@ -102,6 +110,7 @@ TEST_F(clean_end, a_run_the_intro_ends_closes_on_text_modes_screen_held_two_seco
     }
 
     // A run stopped by the time limit still ends there, on the intro's picture.
+    o.fps = 0;
     o.data_file = (dir / "fixture.dat").string();
     o.keys.clear();
     o.seconds = 3;
