@@ -23,7 +23,7 @@ DEPS       = $(addprefix deps-,$(DEPS_SETS))
 # The suites link GoogleTest and FFmpeg's libraries, build the package and run the libretro core.
 TEST_DEPS  = deps-test deps-video deps-package deps-libretro
 
-.PHONY: all deps $(DEPS) deps-wine configure build run install package capture libretro check test test-asan test-web \
+.PHONY: all deps $(DEPS) deps-wine configure build run install package capture libretro video check test test-asan test-web \
 	fuzz-ci bench docs web web-run windows test-windows release test-release clean
 
 all: build
@@ -71,6 +71,14 @@ capture: deps-video build
 # The libretro core, $(BUILD)/tarvelox_libretro.so, and its $(BUILD)/tarvelox_libretro.info.
 libretro: deps-run deps-libretro configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tarvelox_libretro
+# The intro as a video that ends as a viewer ends it: the title, the slide-in and three pages, then
+# ESC in the middle of page 3's hold (31.7 to 39.7 s after the mode switch), the fade to black and
+# the end text held on text mode's screen, about 39 s: $(BUILD)/tarvelox.mp4. The capture's tests
+# read VIDEO_ESC from here and check that it lands on a page fully shown.
+VIDEO_ESC = 35.7
+video: capture
+	@$(BUILD)/tarvelox-capture --video $(abspath $(BUILD))/tarvelox.mp4 --data $(BUILD)/tarvelox.dat \
+		--seconds 60 --key $(VIDEO_ESC):esc
 
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz

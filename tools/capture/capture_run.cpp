@@ -1,7 +1,8 @@
 // The capture: a session that runs the intro on the simulated host and, at every frame boundary,
 // hands the frame that just ended to its three parts: the sound (the music rendered in step with
 // virtual time), the pictures (frame PNGs, music.wav and the contact sheet at the end) and the video
-// (pictures and the same music through FFmpeg).
+// (pictures and the same music through FFmpeg). A video of a run that ends holds text mode's screen
+// with what the intro printed there, so that it ends on the end text rather than on black.
 #include "capture/capture_run.h"
 
 #include <cmath>
@@ -9,15 +10,18 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "common/player/module_player.h"
+#include "hardware/hardware.h"
 #include "run_intro.h"
 #include "common/setup_dialogue.h"
 #include "sim/sim_host.h"
 #include "vga_clock.h"
 #include "capture/frame_timing.h"
 #include "capture/image.h"
+#include "capture/text_screen.h"
 #include "layout.h"
 #include "capture/video_picture.h"
 #include "capture/video_writer.h"
@@ -32,6 +36,8 @@ constexpr std::int32_t rate = hosts::default_replay_rate;
 // Enough for an overview; longer captures show every k-th picture on the sheet.
 constexpr std::uint64_t sheet_limit = 240;
 constexpr int sheet_columns = 8;
+// How long a video holds text mode's screen after the intro ends: long enough to read the end text.
+constexpr double end_hold_seconds = 2.0;
 
 std::uint64_t frames_of(double seconds) {
     return static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(hw::refresh_millihertz) / 1000.0));
@@ -160,6 +166,18 @@ public:
         film(frame, host);
     }
 
+    // The intro ended inside intro frame `last_shown` and switched to text mode: the screen, with
+    // `text` on it, is shown from the next intro frame on for end_hold_seconds. Its sound is silence.
+    void hold_text_screen(std::uint64_t last_shown, std::string_view text) {
+        video_picture text_picture(o_.size, text_screen_width, text_screen_height);
+        text_picture.convert(text_screen(text).data(), movie_.picture());
+        const std::uint64_t first = video_frames_before(last_shown + 1, o_.fps),
+                            end = video_frames_before(last_shown + 1 + frames_of(end_hold_seconds), o_.fps);
+        for (std::uint64_t m = first; m < end; ++m)
+            if (!movie_.write_picture(error_)) throw video_failed{};
+        report();
+    }
+
     // The run stopped from inside a frame: the file goes, the reason stays.
     void abandon(std::string& error) {
         movie_.abandon();
@@ -202,6 +220,10 @@ private:
             for (std::uint64_t m = first; m < end; ++m)
                 if (!movie_.write_picture(error_)) throw video_failed{};
         }
+        report();
+    }
+
+    void report() {
         if (progress_)
             progress_({movie_.pictures_written(), total_,
                        static_cast<double>(movie_.pictures_written()) * rate_.den / rate_.num});
@@ -249,8 +271,9 @@ public:
 
     // Runs the intro to its end or the time limit, then finishes the files.
     bool run(std::string& error) {
-        host_.on_mode_set = [this](std::uint8_t) {
+        host_.on_mode_set = [this](std::uint8_t mode) {
             if (video_ && hw::clock.frame == 0) video_->mode_switch(host_);
+            if (mode == hw::text_mode) text_start_ = host_.console.size();
         };
         host_.on_frame = [this](std::uint64_t frame) { at_boundary(frame); };
         // Frames count from the mode switch, which the simulated host makes at virtual time 0.
@@ -263,6 +286,8 @@ public:
             result_.status = run::run_intro(host_);
             const std::string end_text(ways_out::end_text, std::char_traits<char>::length(ways_out::end_text) - 1);
             result_.how = host_.console == end_text ? ending::shutdown : ending::error_exit;
+            if (video_ && !host_.modes.empty() && host_.modes.back().mode == hw::text_mode)
+                video_->hold_text_screen(result_.frames, std::string_view(host_.console).substr(text_start_));
         } catch (const hosts::sim::frame_limit_reached&) {
             result_.how = ending::time_limit;
         } catch (const video_failed&) {
@@ -287,6 +312,7 @@ private:
     const progress_report& progress_;
     const std::uint64_t last_;
     hosts::sim::sim_host host_;
+    std::size_t text_start_ = 0;  // the console's length when text mode was last set
     sound_part sound_{host_};
     std::unique_ptr<picture_part> pictures_;
     std::unique_ptr<video_part> video_;

@@ -12,8 +12,6 @@ namespace capture {
 
 namespace {
 
-constexpr int source_width = layout::screen_width, source_height = layout::screen_height;
-
 // BT.709: Kr 0.2126, Kb 0.0722. Limited range scales luma to 219 steps above 16 and the colour
 // differences to 224 steps around 128.
 constexpr double kr = 0.2126, kb = 0.0722, kg = 1.0 - kr - kb;
@@ -38,12 +36,13 @@ yuv bt709_limited(std::uint32_t rgb) {
     return {clamp_byte(std::lround(e.y)), clamp_byte(std::lround(e.cb)), clamp_byte(std::lround(e.cr))};
 }
 
-video_picture::video_picture(video_size size)
+video_picture::video_picture(video_size size, int source_width, int source_height)
     : size_(size),
-      factor_(size.width / source_width),
-      luma_(source_width * source_height),
-      cb_(source_width * source_height),
-      cr_(source_width * source_height) {
+      source_width_(source_width),
+      factor_(size.width % source_width == 0 ? size.width / source_width : 0),
+      luma_(static_cast<std::size_t>(source_width) * static_cast<std::size_t>(source_height)),
+      cb_(luma_.size()),
+      cr_(luma_.size()) {
     // Each video row shows the intro row its top lies in: the first of the two that the sharp
     // picture's tap for it blends. The video blends nothing, so that its encoder sees flat colours.
     for (const hosts::picture::tap& t : hosts::picture::taps(source_height, size.height, true)) {
@@ -77,8 +76,12 @@ void video_picture::convert(const std::uint32_t* frame, const yuv_planes& out) {
             std::memcpy(row, row - out.y_stride, w);
             continue;
         }
-        const std::uint8_t* src = luma_.data() + static_cast<std::size_t>(source_row(r)) * source_width;
-        for (int x = 0; x < source_width; ++x) std::memset(row + x * factor_, src[x], static_cast<std::size_t>(factor_));
+        const std::uint8_t* src = luma_.data() + static_cast<std::size_t>(source_row(r)) * static_cast<std::size_t>(source_width_);
+        if (factor_ != 0) {
+            for (int x = 0; x < source_width_; ++x) std::memset(row + x * factor_, src[x], static_cast<std::size_t>(factor_));
+        } else {
+            for (int x = 0; x < size_.width; ++x) row[x] = src[source_column(x)];
+        }
     }
 
     const int chroma_width = size_.width / 2;
@@ -91,7 +94,8 @@ void video_picture::convert(const std::uint32_t* frame, const yuv_planes& out) {
             std::memcpy(cr_row, cr_row - out.chroma_stride, static_cast<std::size_t>(chroma_width));
             continue;
         }
-        const std::size_t t = static_cast<std::size_t>(top) * source_width, b = static_cast<std::size_t>(bottom) * source_width;
+        const auto across = static_cast<std::size_t>(source_width_);
+        const std::size_t t = static_cast<std::size_t>(top) * across, b = static_cast<std::size_t>(bottom) * across;
         for (int cx = 0; cx < chroma_width; ++cx) {
             const std::size_t left = static_cast<std::size_t>(source_column(2 * cx)),
                               right = static_cast<std::size_t>(source_column(2 * cx + 1));
