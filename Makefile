@@ -71,6 +71,7 @@ capture: deps-video build
 # The libretro core, $(BUILD)/tarvelox_libretro.so, and its $(BUILD)/tarvelox_libretro.info.
 libretro: deps-run deps-libretro configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tarvelox_libretro
+
 # The intro as a video that ends as a viewer ends it: the title, the slide-in and three pages, then
 # ESC in the middle of page 3's hold (31.7 to 39.7 s after the mode switch), the fade to black and
 # the end text held on text mode's screen, about 39 s: $(BUILD)/tarvelox.mp4. The capture's tests
