@@ -1,7 +1,5 @@
 #include "web/page_audio.h"
 
-#include <algorithm>
-
 #include "web/page_bridge.h"
 #include "web/page_console.h"
 
@@ -15,9 +13,9 @@ const std::vector<std::string> devices = {"The browser's audio output"};
 
 std::string answer_keys(bool sound, std::int32_t rate) {
     if (!sound) return "0";
-    const auto at = std::find(replay_rates.begin(), replay_rates.end(), rate);
-    if (at == replay_rates.end()) return {};
-    return "1" + std::to_string(at - replay_rates.begin() + 1);
+    const char key = replay_rate_key(rate);
+    if (key == '\0') return {};
+    return std::string("1") + key;
 }
 
 void page_audio::setup() {
@@ -29,7 +27,7 @@ void page_audio::setup() {
             note = "The address's sound= is not on offer (on, default or none): choose here.";
         } else {
             answers = answer_keys(given->sound, given->rate == 0 ? default_replay_rate : given->rate);
-            if (answers.empty()) note = "The address's rate= is not on offer (22050, 44100 or 48000): choose here.";
+            if (answers.empty()) note = "The address's rate= is not on offer (" + replay_rates_listed() + "): choose here.";
         }
     }
     page_console con(answers);
