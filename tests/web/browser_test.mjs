@@ -175,6 +175,38 @@ describe("the music at 4000 Hz", () => {
     assert.ok(sound_seconds > 1.5 && sound_seconds < 2.5, `${sound_seconds} s of sound in 2 s`);
     await page.close();
   });
+
+  test("a browser that runs no context below 8000 Hz, as Firefox: the context at 8000, each frame held for two", async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      const browser_context = globalThis.AudioContext;
+      globalThis.AudioContext = class extends browser_context {
+        constructor(options = {}) {
+          if (options.sampleRate < 8000) throw new DOMException("sample rate not supported", "NotSupportedError");
+          super(options);
+        }
+      };
+    });
+    await page.goto(address + "?rate=4000");
+    assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 30), "no first page");
+    assert.equal((await page_status(page)).audio_rate, 8000);
+    await page.keyboard.press("Space");
+    assert.ok(await wait_for(async () => typed_pixels(await canvas_pixels(page)) > 0, 5), "no secret part");
+    assert.ok(await audio_peak(page, 1) > 0.01, "no music in the secret part");
+    // The output's last 2048 samples: in pairs of equal ones, and not all one value.
+    const pairs = await page.evaluate(() => {
+      const samples = new Float32Array(globalThis.tarvelox_analyser.fftSize);
+      globalThis.tarvelox_analyser.getFloatTimeDomainData(samples);
+      const paired = (from) => {
+        let n = 0;
+        for (let i = from; i + 1 < samples.length; i += 2) n += samples[i] === samples[i + 1] ? 1 : 0;
+        return n;
+      };
+      return { paired: Math.max(paired(0), paired(1)), values: new Set(samples).size };
+    });
+    assert.ok(pairs.paired >= 1023 && pairs.values > 100, JSON.stringify(pairs));
+    await page.close();
+  });
 });
 
 describe("an address answer not on offer: the set-up says which and asks", () => {
