@@ -38,7 +38,7 @@ private:
 }
 
 // What a plain key stream chooses: the first key that is a device's (or '0'), then the first
-// after it that is a rate's; defaults at the end of input.
+// after it that is a rate's (its letter in either case); defaults at the end of input.
 hosts::setup_choice plain_choice(std::string_view keys, std::size_t listed) {
     hosts::setup_choice c;
     std::size_t i = 0;
@@ -51,8 +51,9 @@ hosts::setup_choice plain_choice(std::string_view keys, std::size_t listed) {
     if (keys[i] == '0') return c;
     c.device = static_cast<std::size_t>(keys[i] - '1');
     for (++i; i < keys.size(); ++i) {
-        if (keys[i] >= '1' && static_cast<std::size_t>(keys[i] - '0') <= hosts::replay_rates.size()) {
-            c.replay_rate = hosts::replay_rates[static_cast<std::size_t>(keys[i] - '1')];
+        const char key = keys[i] >= 'a' && keys[i] <= 'z' ? static_cast<char>(keys[i] - 'a' + 'A') : keys[i];
+        if (const auto at = hosts::replay_rate_keys.find(key); at != std::string_view::npos) {
+            c.replay_rate = hosts::replay_rates[at];
             break;
         }
     }

@@ -57,7 +57,9 @@ cases=(
   "data_file_upper_case       data_file_named    TARVELOX.DAT"
   "data_file_mixed_case       data_file_named    Tarvelox.Dat"
   "window_close               window_close"
-  "music                      music"
+  # The music through SDL's disk driver at a replay rate of the set-up's. Arguments: its key, the rate.
+  "music                      music              A  44100"
+  "music_at_8000              music              2  8000"
   "no_display                 no_display"
   "options                    options"
   "answered                   answered"
@@ -134,7 +136,7 @@ use_back_end() { [ "$1" = default ] || export TARVELOX_PRESENTER=$1; }
 check_title() {
   use_back_end "$1"
   start_display
-  start_intro_window '1 2'
+  start_intro_window '1 A'
   # The title fades in for about a second and is then held for about eight.
   sleep 2.5
   title_shown shot.ppm "the title is not on screen as expected"
@@ -149,7 +151,7 @@ check_title() {
   title_shown toggled.ppm "the title is wrong after Alt+Enter"
   escape_to_the_end "$window" 10
   grep -q $'Your choice: 1\n' "$work/out" || fail "device choice not echoed"
-  grep -q $'Your choice: 2\n' "$work/out" || fail "replay rate choice not echoed"
+  grep -q $'Your choice: A\n' "$work/out" || fail "replay rate choice not echoed"
   [ -s "$work/sound.raw" ] || fail "the chosen device (SDL's disk driver) was not opened"
 }
 
@@ -276,17 +278,29 @@ check_window_close() {
   grep -q 'end of input' "$work/out" || fail "the dialogue did not say it took the defaults"
 }
 
-# The music in the sound capture after the title, and ESC tapped rather than held.
+# The music in the sound capture after the title, rendered at the rate chosen with key $1 ($2 Hz),
+# and ESC tapped rather than held.
 check_music() {
+  local key=$1 rate=$2 began took heard
   start_display
-  start_intro_window '1 2'
+  began=$(date +%s%N)
+  start_intro_window "1 $key"
   # Title (~10 s with its fades), background fade and slide-in (~2.5 s), then the music.
   sleep 15
   tap_key "$DISPLAY" "$window" Escape
   wait_intro 10
+  took=$((($(date +%s%N) - began) / 1000000))
   expect_the_end
-  # 44100 Hz, 16-bit stereo: the first eight seconds (title and set-up) are silent.
-  "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music in the capture"
+  grep -qx "Your choice: $key" "$work/out" || fail "replay rate choice not echoed"
+  # 16-bit stereo: the first eight seconds (title and set-up) are silent; then the module as the
+  # player renders it at that rate, which no other rate gives.
+  "$tool" sound "$work/sound.raw" $((8 * rate * 4)) || fail "no music in the capture"
+  "$tool" rendered "$work/sound.raw" "$data" "$rate" || fail "the music is not rendered at $rate Hz"
+  # The disk driver takes the device's bytes at the rate it was opened at, from the set-up's end
+  # to the run's: a little less than the whole run.
+  heard=$(($(stat -c %s "$work/sound.raw") * 1000 / (rate * 4)))
+  [ "$heard" -gt $((took / 2)) ] && [ "$heard" -le "$took" ] ||
+    fail "$heard ms of sound at $rate Hz in a run of $took ms: the device was not opened at $rate Hz"
 }
 
 # No display to open: status 1 and one line saying what DISPLAY is.
@@ -317,7 +331,7 @@ check_options() {
   # Each row: the arguments, then the start of the refusal.
   local refused=(
     "--colour|unknown option '--colour'"
-    "--rate 32000|--rate '32000' is not on offer (22050, 44100, 48000)"
+    "--rate 22050|--rate '22050' is not on offer (4000, 8000, 12000, "
     "--window 100x100|--window '100x100' is smaller than 320x240"
     "--window|--window needs a value"
     "--fullscreen --fullscreen|--fullscreen is given twice"
@@ -356,14 +370,14 @@ check_options() {
 # not be read; the window opens at the size asked for, and the title shows as always.
 check_answered() {
   start_display
-  start_intro_window '0' --window 640x480 --sound default --rate 22050
+  start_intro_window '0' --window 640x480 --sound default --rate 62799
   sleep 2.5
   local geometry
   geometry=$(xdotool getwindowgeometry --shell "$window")
   grep -qx 'WIDTH=640' <<<"$geometry" && grep -qx 'HEIGHT=480' <<<"$geometry" || fail "window is not 640x480: $geometry"
   title_shown shot.ppm "the title is not on screen at 640x480"
   escape_to_the_end "$window" 10
-  grep -q $'^Sound: Default output, 22050 Hz$' "$work/out" || fail "the answers were not reported"
+  grep -q $'^Sound: Default output, 62799 Hz$' "$work/out" || fail "the answers were not reported"
   ! grep -q 'Your choice' "$work/out" || fail "the dialogue asked anyway"
   [ -s "$work/sound.raw" ] || fail "the default device (SDL's disk driver) was not opened"
   # Full screen from the start, as Alt+Enter would; no sound: nothing is asked either.
@@ -385,7 +399,7 @@ check_sound_device_gone() {
   mkfifo "$work/sound.raw"
   cat "$work/sound.raw" >"$work/heard.raw" &
   reader=$!
-  start_intro_window '1 2'
+  start_intro_window '1 A'
   for _ in $(seq 300); do
     "$tool" sound "$work/heard.raw" 0 >/dev/null 2>&1 && { heard=yes; break; }
     kill -0 "$intro_pid" 2>/dev/null || fail "the intro ended before its music"
@@ -488,7 +502,7 @@ check_pause() {
   start_display
   "$(dirname "$binary")/tarvelox-capture" --out "$work/frames" --seconds 40 --every 100000 --data "$data" >/dev/null ||
     fail "the capture tool failed"
-  start_intro_window '1 2'
+  start_intro_window '1 A'
   sleep 14
   press_key "$DISPLAY" "$window" space
   sleep 1

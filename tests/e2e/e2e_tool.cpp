@@ -11,6 +11,11 @@
 //   e2e_tool resumed <capture.raw> <music.wav>   16-bit stereo capture at 44100 Hz with a pause in the
 //                                               music: silent for at least 1.5 s, then the music goes
 //                                               on from the very sample it stopped at
+//   e2e_tool rendered <capture.raw> <tarvelox.dat> <rate>
+//                                               16-bit stereo capture: from its first sound on, two
+//                                               seconds of the data file's module as the module
+//                                               player renders it at <rate> Hz, sample for sample
+//                                               (libopenmpt's rounding aside)
 //   e2e_tool picture <saved.png> <frame.png> <tarvelox.dat>
 //                                               F12's PNG: 320x200, indexed, 256 colours: the title
 //                                               palette widened and the adapter's defaults after
@@ -26,9 +31,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/player/module_player.h"
 #include "layout.h"
 #include "vga.h"
 
@@ -322,6 +329,48 @@ int check_resumed(const char* capture_path, const char* wav_path) {
     return 0;
 }
 
+int check_rendered(const char* capture_path, const char* data_path, const char* rate_text) {
+    const auto capture = samples_of(read_all(capture_path), 0);
+    const auto data = read_all(data_path);
+    const auto rate = static_cast<std::int32_t>(std::strtol(rate_text, nullptr, 10));
+    constexpr std::size_t channels = 2, seconds = 2;
+    hosts::module_player player;
+    if (rate <= 0 || data.size() < layout::module_region_bytes ||
+        !player.load(std::span<const std::uint8_t>(data.data(), layout::module_region_bytes))) {
+        std::fprintf(stderr, "%s holds no module to render at %s Hz\n", data_path, rate_text);
+        return 2;
+    }
+    // The player from its start, a little longer than compared, as the program's device did.
+    std::vector<std::int16_t> reference(static_cast<std::size_t>(rate) * channels * (seconds + 1));
+    player.render(reference.data(), reference.size() / channels, rate);
+    // Both begin with the song's start; the capture has the silence of the title before it.
+    const auto first_sound = [](const std::vector<std::int16_t>& samples) {
+        std::size_t at = 0;
+        while (at < samples.size() && samples[at] == 0) ++at;
+        return at - at % channels;
+    };
+    const std::size_t start = first_sound(capture), from = first_sound(reference);
+    const std::size_t compared = static_cast<std::size_t>(rate) * channels * seconds;
+    if (start + compared > capture.size() || from + compared > reference.size()) {
+        std::fprintf(stderr, "%s: not %zu s of music to compare\n", capture_path, seconds);
+        return 1;
+    }
+    // libopenmpt rounds a few samples a step apart depending on the blocks it is asked for: those
+    // may differ by one; at any other rate nearly every sample differs.
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < compared; ++i) {
+        const int heard = capture[start + i], rendered = reference[from + i];
+        if (std::abs(heard - rendered) > 1) {
+            std::fprintf(stderr, "sample %zu of the music is %d, rendered at %d Hz it is %d\n", i, heard, rate, rendered);
+            return 1;
+        }
+        if (heard != rendered) ++off;
+    }
+    std::printf("music from %.2f s at %d Hz: its first %zu samples are the module rendered at that rate (%zu a step off)\n",
+                static_cast<double>(start) / (static_cast<double>(rate) * channels), rate, compared, off);
+    return off * 1000 <= compared ? 0 : 1;
+}
+
 int close_window(const char* id_text) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -374,7 +423,8 @@ int main(int argc, char** argv) {
     if (what == "sound" && argc == 4) return check_sound(argv[2], argv[3]);
     if (what == "resumed" && argc == 4) return check_resumed(argv[2], argv[3]);
     if (what == "crt" && argc == 4) return check_crt(argv[2], argv[3]);
+    if (what == "rendered" && argc == 5) return check_rendered(argv[2], argv[3], argv[4]);
     if (what == "picture" && argc == 5) return check_picture(argv[2], argv[3], argv[4]);
-    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | frame <shot.ppm> <frame.png> | close <window id> | sound <raw> <silent bytes> | crt <shot.ppm> <data file> | resumed <raw> <music.wav> | picture <saved.png> <frame.png> <data file>\n");
+    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | frame <shot.ppm> <frame.png> | close <window id> | sound <raw> <silent bytes> | crt <shot.ppm> <data file> | resumed <raw> <music.wav> | rendered <raw> <data file> <rate> | picture <saved.png> <frame.png> <data file>\n");
     return 2;
 }

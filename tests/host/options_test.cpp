@@ -71,9 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                     with([](options& o) { o.window = {{16384, 16384}}; })},
         option_case{"sound by name", {"--sound", "Card B"}, "", with([](options& o) { o.sound = "Card B"; })},
         option_case{"sound none", {"--sound=none"}, "", with([](options& o) { o.sound = "none"; })},
-        option_case{"each rate", {"--rate", "22050"}, "", with([](options& o) { o.rate = 22050; })},
+        option_case{"slowest rate", {"--rate", "4000"}, "", with([](options& o) { o.rate = 4000; })},
+        option_case{"rate 8000", {"--rate", "8000"}, "", with([](options& o) { o.rate = 8000; })},
+        option_case{"rate 36000", {"--rate", "36000"}, "", with([](options& o) { o.rate = 36000; })},
         option_case{"rate 44100", {"--rate=44100"}, "", with([](options& o) { o.rate = 44100; })},
-        option_case{"rate 48000", {"--rate", "48000"}, "", with([](options& o) { o.rate = 48000; })},
+        option_case{"fastest rate", {"--rate", "62799"}, "", with([](options& o) { o.rate = 62799; })},
         option_case{"scale sharp", {"--scale", "sharp"}, "", {}},
         option_case{"scale exact", {"--scale=exact"}, "", with([](options& o) { o.scale = hosts::picture::scale_mode::exact; })},
         option_case{"scale integer", {"--scale", "integer"}, "",
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         option_case{"look crt", {"--look", "crt"}, "", with([](options& o) { o.look = hosts::picture::picture_look::crt; })},
         option_case{"look plain", {"--look=plain"}, "", {}},
         option_case{"all together, then the end of options",
-                    {"--fullscreen", "--window", "800x600", "--sound", "default", "--rate", "48000", "--scale",
+                    {"--fullscreen", "--window", "800x600", "--sound", "default", "--rate", "62799", "--scale",
                      "integer", "--look", "crt", "--"},
                     "",
                     with([](options& o) {
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                         o.fullscreen = true;
                         o.window = {{800, 600}};
                         o.sound = "default";
-                        o.rate = 48000;
+                        o.rate = 62799;
                     })},
 
         option_case{"unknown option", {"--colour"}, "unknown option '--colour'", {}},
@@ -106,14 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
         option_case{"carriage return in a value", {"--window", "640x480\r"}, "--window '640x480\\x0d' is not", {}},
         option_case{"option after the end of options", {"--", "--help"}, "unexpected argument '--help'", {}},
         option_case{"repeated switch", {"--fullscreen", "--fullscreen"}, "--fullscreen is given twice", {}},
-        option_case{"repeated value", {"--rate", "22050", "--rate=48000"}, "--rate is given twice", {}},
+        option_case{"repeated value", {"--rate", "8000", "--rate=62799"}, "--rate is given twice", {}},
         option_case{"switch with a value", {"--help=yes"}, "--help takes no value", {}},
-        option_case{"missing value at the end", {"--rate"}, "--rate needs a value: 22050|44100|48000", {}},
+        option_case{"missing value at the end", {"--rate"}, "--rate needs a value: HZ", {}},
         option_case{"next option is no value", {"--sound", "--rate", "44100"}, "--sound needs a value", {}},
         option_case{"empty device", {"--sound="}, "--sound '' is no device name", {}},
-        option_case{"rate not on offer", {"--rate", "32000"}, "--rate '32000' is not on offer (22050, 44100, 48000)",
+        option_case{"rate not on offer", {"--rate", "22050"},
+                    "--rate '22050' is not on offer (4000, 8000, 12000, 16000, 20000, 24000, 28000, 32000, 36000, "
+                    "44100, 62799)",
                     {}},
-        option_case{"rate not a number", {"--rate", "fast"}, "is not on offer (22050, 44100, 48000)", {}},
+        option_case{"rate between two on offer", {"--rate", "6000"}, "--rate '6000' is not on offer", {}},
+        option_case{"rate past the fastest", {"--rate", "62800"}, "--rate '62800' is not on offer", {}},
+        option_case{"rate not a number", {"--rate", "fast"}, "is not on offer (4000, 8000, ", {}},
         option_case{"rate with a sign", {"--rate", "+44100"}, "is not on offer", {}},
         option_case{"rate with trailing text", {"--rate", "44100Hz"}, "is not on offer", {}},
         option_case{"window without x", {"--window", "1280"}, "--window '1280' is not WIDTHxHEIGHT", {}},
@@ -141,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, UsageListsEveryOptionAndItsValuesAndTheKeys) {
     const std::string usage = hosts::sdl::usage_text();
     for (const char* part : {"usage: tarvelox", "--help", "-h", "--version", "--fullscreen", "--window WIDTHxHEIGHT",
-                             "--sound DEVICE|none", "--rate 22050|44100|48000", "--scale sharp|exact|integer",
+                             "--sound DEVICE|none", "--rate HZ", "4000 to 36000 in steps of 4000", "44100 or 62799", "--scale sharp|exact|integer",
                              "--look crt|plain", "\nKeys:\n", "  SPACE ", "  ESC ", "  Alt+Enter ", "  1-9, 0 ",
-                             "  1, 2, 3 ", "  Ctrl-C ", "  Pause ", "  F12 ", "  F9 "}) {
+                             "  1-9, A, B ", "A for 44100 Hz, B for 62799 Hz", "  Ctrl-C ", "  Pause ", "  F12 ", "  F9 "}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
 }

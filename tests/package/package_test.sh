@@ -121,9 +121,9 @@ run_installed() {
 }
 
 # From a shell: the set-up answered on stdin.
-printf '1 2' >"$work/keys"
+printf '1 A' >"$work/keys"
 run_installed "$work/keys" tarvelox
-grep -q $'Your choice: 2\n' "$work/out" || fail "the dialogue did not run from a shell"
+grep -q $'Your choice: A\n' "$work/out" || fail "the dialogue did not run from a shell"
 # As a desktop starts it: the Exec line, field codes dropped, with no terminal and nothing on stdin.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed -E 's/ %[fFuUik]//g')
 [ -n "$exec_line" ] || fail "no Exec line"

@@ -71,7 +71,7 @@ windows_zip() {
   done
   local text
   text=$(tr -d '\r' <"$w/README.txt")
-  for want in "tarvelox $version" ESC SPACE Alt+Enter "Sound set-up" "22050 Hz" --sound --rate "  36  " "  130 " "  2 " \
+  for want in "tarvelox $version" ESC SPACE Alt+Enter "Sound set-up" "62799 Hz" --sound --rate "  36  " "  130 " "  2 " \
       "Press any key to close this window."; do
     grep -qF -- "$want" <<<"$text" || say "README.txt does not mention '$want'"
   done

@@ -27,7 +27,7 @@ function generator(seed) {
 const keys = ["sound", "rate", "embed", "Sound", "RATE", "sound ", "s%6Fund", "rate%3D", "", "x", "sound[]", "%", "%zz"];
 const values = [
   "on", "default", "none", "off", "", "ON", "on ", "+on", "o%6E", "none%00", "%", "%zz", "%E2%82%AC", "%FF",
-  "22050", "44100", "48000", "1", "0", "044100", "999999", "1000000", "-44100", "44100.0", "4e4", "0x5622",
+  "4000", "8000", "36000", "44100", "62799", "22050", "48000", "1", "0", "044100", "999999", "1000000", "-44100", "44100.0", "4e4", "0x5622",
   "44 100", "44%20100", "٤٤١٠٠", "Infinity", "NaN", "=", "&", "#", "?",
 ];
 const bytes = "&=?#%+; /\\\"'<>\u0000\u00e9\ud83d\ude00aZ09";
@@ -106,13 +106,13 @@ test("only the first sound= and rate= count, and other keys change nothing", () 
 test("a few addresses and their answers", () => {
   const cases = [
     ["", null], ["?", null], ["?x=1", null],
-    ["?sound=on", { sound: true, rate: 0 }], ["?sound=default&rate=48000", { sound: true, rate: 48000 }],
-    ["?rate=22050", { sound: true, rate: 22050 }], ["?sound=none&rate=abc", { sound: false, rate: 0 }],
+    ["?sound=on", { sound: true, rate: 0 }], ["?sound=default&rate=62799", { sound: true, rate: 62799 }],
+    ["?rate=4000", { sound: true, rate: 4000 }], ["?sound=none&rate=abc", { sound: false, rate: 0 }],
     ["?sound=off", { sound: null, rate: 0 }], ["?sound=", { sound: null, rate: 0 }],
     ["?rate=abc", { sound: true, rate: -1 }], ["?rate=0", { sound: true, rate: -1 }],
     ["?rate=1234", { sound: true, rate: 1234 }], ["?sound=on&sound=none", { sound: true, rate: 0 }],
     ["?embed", { sound: true, rate: 0 }], ["?embed&sound=none", { sound: false, rate: 0 }],
-    ["?embed&rate=48000", { sound: true, rate: 48000 }],
+    ["?embed&rate=8000", { sound: true, rate: 8000 }],
   ];
   for (const [search, expected] of cases) assert.deepEqual(address_answers(search), expected, search);
 });

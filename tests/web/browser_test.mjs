@@ -91,7 +91,7 @@ describe("a whole run", () => {
     // The device by a click on its line, the rate by a key, as a visitor may do either.
     await page.locator("#lines .choice", { hasText: "The browser's audio output" }).click();
     assert.ok(await wait_for(async () => (await lines_of(page)).includes("Replay rate:"), 5), "no rate asked");
-    await page.keyboard.press("2");
+    await page.keyboard.press("a");
 
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     const status = await page_status(page);
@@ -136,10 +136,11 @@ describe("a whole run", () => {
 
 describe("the address answers the set-up", () => {
   const cases = [
-    ["?sound=on&rate=22050", 22050],
+    ["?sound=on&rate=4000", 4000],
     ["?sound=on", 44100],
-    ["?sound=default&rate=48000", 48000],
-    ["?rate=48000", 48000],
+    ["?sound=default&rate=62799", 62799],
+    ["?rate=8000", 8000],
+    ["?rate=36000", 36000],
     ["?sound=none", 0],
   ];
   for (const [query, rate] of cases) {
@@ -153,11 +154,67 @@ describe("the address answers the set-up", () => {
   }
 });
 
+// The slowest rate: the audio context runs at it, the worklet renders the music at it and the
+// browser converts it for the device, in real time.
+describe("the music at 4000 Hz", () => {
+  test("?rate=4000: the music in the secret part, the sound's clock at the wall clock's pace", async () => {
+    const page = await browser.newPage();
+    await page.goto(address + "?rate=4000");
+    assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 30), "no first page");
+    assert.equal((await page_status(page)).audio_rate, 4000);
+    // The first key lets the sound out (the address answered the set-up, so none was pressed yet).
+    await page.keyboard.press("Space");
+    assert.ok(await wait_for(async () => typed_pixels(await canvas_pixels(page)) > 0, 5), "no secret part");
+    assert.ok(await audio_peak(page, 1) > 0.01, "no music in the secret part");
+    const sound_seconds = await page.evaluate(async () => {
+      const context = globalThis.tarvelox_status.audio_node.context;
+      const start = context.currentTime;
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      return context.currentTime - start;
+    });
+    assert.ok(sound_seconds > 1.5 && sound_seconds < 2.5, `${sound_seconds} s of sound in 2 s`);
+    await page.close();
+  });
+
+  test("a browser that runs no context below 8000 Hz, as Firefox: the context at 8000, each frame held for two", async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      const browser_context = globalThis.AudioContext;
+      globalThis.AudioContext = class extends browser_context {
+        constructor(options = {}) {
+          if (options.sampleRate < 8000) throw new DOMException("sample rate not supported", "NotSupportedError");
+          super(options);
+        }
+      };
+    });
+    await page.goto(address + "?rate=4000");
+    assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 30), "no first page");
+    assert.equal((await page_status(page)).audio_rate, 8000);
+    await page.keyboard.press("Space");
+    assert.ok(await wait_for(async () => typed_pixels(await canvas_pixels(page)) > 0, 5), "no secret part");
+    assert.ok(await audio_peak(page, 1) > 0.01, "no music in the secret part");
+    // The output's last 2048 samples: in pairs of equal ones, and not all one value.
+    const pairs = await page.evaluate(() => {
+      const samples = new Float32Array(globalThis.tarvelox_analyser.fftSize);
+      globalThis.tarvelox_analyser.getFloatTimeDomainData(samples);
+      const paired = (from) => {
+        let n = 0;
+        for (let i = from; i + 1 < samples.length; i += 2) n += samples[i] === samples[i + 1] ? 1 : 0;
+        return n;
+      };
+      return { paired: Math.max(paired(0), paired(1)), values: new Set(samples).size };
+    });
+    assert.ok(pairs.paired >= 1023 && pairs.values > 100, JSON.stringify(pairs));
+    await page.close();
+  });
+});
+
 describe("an address answer not on offer: the set-up says which and asks", () => {
   const cases = [
     ["?sound=off", "sound="],
     ["?sound=", "sound="],
     ["?sound=on&rate=1234", "rate="],
+    ["?sound=on&rate=22050", "rate="],
     ["?rate=abc", "rate="],
     ["?sound=default&rate=0", "rate="],
   ];
@@ -167,6 +224,10 @@ describe("an address answer not on offer: the set-up says which and asks", () =>
       await page.goto(address + query);
       assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 5), "no set-up");
       assert.ok((await lines_of(page)).includes(`The address's ${named} is not on offer`), await lines_of(page));
+      if (named === "rate=") {
+        assert.ok((await lines_of(page)).includes("(4000, 8000, 12000, 16000, 20000, 24000, 28000, 32000, 36000, 44100, 62799)"),
+          await lines_of(page));
+      }
       await page.keyboard.press("0");
       assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
       await page.close();

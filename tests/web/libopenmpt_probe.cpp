@@ -159,7 +159,7 @@ rendered render_second(openmpt_module* mod, int rate, int then_length = 0) {
 
 int main() {
     const std::vector<std::uint8_t> module_bytes = make_module();
-    for (const int rate : {22050, 44100, 48000}) {
+    for (const int rate : {4000, 8000, 12000, 16000, 20000, 24000, 28000, 32000, 36000, 44100, 62799}) {
         int error = 0;
         openmpt_module* mod = open_module(module_bytes, &error);
         if (!mod) return fail("the M.K. module did not load (error " + std::to_string(error) + ")");

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     bytes.resize(std::min<std::size_t>(bytes.size(), std::strtoul(argv[2], nullptr, 10)));
     constexpr std::size_t block_frames = 1024;
     constexpr long seconds = 240;
-    for (const int rate : {22050, 44100, 48000}) {
+    for (const int rate : {4000, 8000, 12000, 16000, 20000, 24000, 28000, 32000, 36000, 44100, 62799}) {
         hosts::module_player player;
         if (!player.load(bytes)) {
             std::fprintf(stderr, "module player probe: %s does not load: %s", argv[1], player.load_log().c_str());

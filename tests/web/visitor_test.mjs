@@ -88,7 +88,10 @@ describe("a phone: touch only, no keyboard", { concurrency: true }, () => {
       await choices.filter({ hasText: "The browser's audio output" }).tap();
       assert.ok(await wait_for(async () => (await lines_of(page)).includes("Replay rate:"), 5), "no rate asked");
       // The device question is answered: its rows are text now, only the rates are choices.
-      assert.deepEqual(await choices.allInnerTexts(), ["  1  22050 Hz", "  2  44100 Hz", "  3  48000 Hz"]);
+      assert.deepEqual(await choices.allInnerTexts(), [
+        "  1  4000 Hz", "  2  8000 Hz", "  3  12000 Hz", "  4  16000 Hz", "  5  20000 Hz", "  6  24000 Hz",
+        "  7  28000 Hz", "  8  32000 Hz", "  9  36000 Hz", "  A  44100 Hz", "  B  62799 Hz",
+      ]);
       await choices.filter({ hasText: "44100 Hz" }).tap();
 
       assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");

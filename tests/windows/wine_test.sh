@@ -40,6 +40,7 @@ cases=(
   "bad_option            bad_option"
   "interrupt_at_setup    interrupt_at_setup"
   "console_of_its_own    console_of_its_own"
+  "shared_console        shared_console"
   "version               version"
 )
 
@@ -131,7 +132,7 @@ start_to_title() {
 check_whole_run() {
   # The first page's frame as the simulated host draws it, held from about 14 s to 21 s.
   (cd "$work" && "$capture" --out "$work/capture" --seconds 17 --every 1120 --data "$data" >/dev/null)
-  start_to_title "$folder" '1 2'
+  start_to_title "$folder" '1 A'
   # Title, fades and slide-in take about 13.5 s from the window's opening; the first page then holds
   # for eight.
   local wait=$((16 - (SECONDS - opened)))
@@ -144,7 +145,7 @@ check_whole_run() {
   # Standard output is binary: a text-mode stream would have made a CR LF of every LF.
   ! grep -q $'\r$' <(head -c -"${#end_text}" "$work/out") || fail "a CR LF in the set-up's lines"
   grep -q $'Your choice: 1\n' "$work/out" || fail "device choice not echoed"
-  grep -q $'Your choice: 2\n' "$work/out" || fail "replay rate choice not echoed"
+  grep -q $'Your choice: A\n' "$work/out" || fail "replay rate choice not echoed"
   # 44100 Hz, 16-bit stereo: the first eight seconds (the title) are silent, the music follows.
   "$tool" sound "$work/sound.raw" $((8 * 44100 * 4)) || fail "no music after the slide-in in the capture"
 }
@@ -284,9 +285,30 @@ check_interrupt_at_setup() {
   [ ! -e "$work/sound.raw" ] || fail "a sound device was opened after the interrupt"
 }
 
+# console_run_to_the_end CONSOLE PROGRAM SHOWN: the set-up in the console window CONSOLE answered
+# with no sound, the title in the intro's window, then ESC; returns once the console (console_text
+# attached through PROGRAM's) shows SHOWN, in $work/console, and fails when it never does.
+console_run_to_the_end() {
+  local console=$1 program=$2 until
+  tap_key "$DISPLAY" "$console" 0
+  [ -n "$(intro_window "$DISPLAY" 30)" ] || fail "no window"
+  shown_before $((SECONDS + 15)) "$work/shot.ppm" "$tool" screen "$work/shot.ppm" "$data" ||
+    fail "the title is not on screen as expected"
+  press_key "$DISPLAY" "$(intro_window_now)" Escape
+  until=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$until" ]; do
+    timeout 30 wine "$folder/console_text.exe" "$program" >"$work/console" 2>/dev/null || fail "console_text failed"
+    grep -q "$3" "$work/console" && return 0
+    sleep 0.5
+  done
+  fail "the console never showed '$3': $(cat "$work/console")"
+}
+
 # Started in a console of its own (as a double click starts it), the program waits for a key after
 # its last line, the prompt with a line break after it (console_text reads the console: its rows,
-# then where the cursor is), and only then ends with its status.
+# then where the cursor is), and only then ends with its status. A run to its end clears that
+# console as text mode clears the screen: the set-up's lines are gone, the end text starts on the
+# second row.
 check_console_of_its_own() {
   local console
   # The build's helper, beside the program in the build folder (not in the zip, whose run takes
@@ -307,6 +329,42 @@ check_console_of_its_own() {
   tap_key "$DISPLAY" "$console" x
   wait_intro 10
   expect_status 2
+
+  (cd "$folder" && exec timeout 90 wineconsole "$exe" >/dev/null 2>&1) &
+  intro_pid=$!
+  console=$(timeout 30 xdotool search --sync --onlyvisible --name 'tarvelox\.exe$' | head -n1 || true)
+  [ -n "$console" ] || fail "no console window"
+  sleep 2
+  console_run_to_the_end "$console" tarvelox.exe 'Press any key'
+  [ "$(head -n 3 "$work/console")" = $'\nHohoo! Intro released 5.11.1993\nTo kontak us, find the secret-bart (tosi hanka-la!)' ] ||
+    fail "the console is not the end text from its second row: $(cat "$work/console")"
+  ! grep -q 'Sound set-up\|choice' "$work/console" || fail "the set-up's lines are still there: $(cat "$work/console")"
+  tap_key "$DISPLAY" "$console" x
+  wait_intro 10
+  expect_status 36
+}
+
+# Started from a shell's console (cmd), which the user shares: its lines stay, the set-up's and the
+# end text after them, and no key is waited for.
+check_shared_console() {
+  local console
+  [ -e "$folder/console_text.exe" ] || fail "$folder/console_text.exe is missing"
+  (cd "$folder" && exec timeout 90 wineconsole cmd /k tarvelox.exe >/dev/null 2>&1) &
+  intro_pid=$!
+  console=$(timeout 30 xdotool search --sync --onlyvisible --name 'cmd\.exe$' | head -n1 || true)
+  [ -n "$console" ] || fail "no console window"
+  sleep 2
+  console_run_to_the_end "$console" cmd.exe 'tosi hanka-la'
+  grep -q '^Sound set-up$' "$work/console" && grep -q '^Your choice: 0$' "$work/console" ||
+    fail "the set-up's lines are gone from the shell's console: $(cat "$work/console")"
+  grep -A3 '^Your choice: 0$' "$work/console" | grep -q '^Hohoo! Intro released 5.11.1993$' ||
+    fail "the end text does not follow the set-up: $(cat "$work/console")"
+  ! grep -q 'Press any key' "$work/console" || fail "a key is waited for in the shell's console"
+  # The shell's prompt is back: the program has ended; the shell goes with "exit".
+  DISPLAY=$DISPLAY timeout 10 xdotool windowfocus --sync "$console"
+  xdotool type 'exit'
+  xdotool key Return
+  wait_intro 20
 }
 
 # --version: the program's, SDL's and libopenmpt's versions, status 0, and no CR in the text.

@@ -57,6 +57,18 @@ int choose(key_reader& keys, std::size_t count, bool zero_choice) {
     }
 }
 
+// Waits for a replay rate's key (its letters in either case). Returns the rate's index, or -1 at the
+// end of input.
+int choose_rate(key_reader& keys) {
+    for (;;) {
+        const int key = keys.next();
+        if (key == hw::console::end_of_input) return -1;
+        const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+        if (const auto at = replay_rate_keys.find(static_cast<char>(upper)); at != std::string_view::npos)
+            return static_cast<int>(at);
+    }
+}
+
 std::string rate_text(std::int32_t rate) { return std::to_string(rate) + " Hz"; }
 
 }  // namespace
@@ -89,18 +101,17 @@ setup_choice run_setup_dialogue(hw::console& con, const std::vector<std::string>
 
     text = "\nReplay rate:\n";
     for (std::size_t i = 0; i < replay_rates.size(); ++i)
-        text += "  " + std::to_string(i + 1) + "  " + rate_text(replay_rates[i]) + "\n";
+        text += std::string("  ") + replay_rate_keys[i] + "  " + rate_text(replay_rates[i]) + "\n";
     text += "Your choice: ";
     con.write(text);
 
-    const int rate_key = choose(keys, replay_rates.size(), false);
-    if (rate_key < 0) {
-        const auto at = std::find(replay_rates.begin(), replay_rates.end(), default_replay_rate);
-        con.write(std::to_string(at - replay_rates.begin() + 1) + " (end of input: the default, " +
+    const int rate_index = choose_rate(keys);
+    if (rate_index < 0) {
+        con.write(std::string(1, replay_rate_key(default_replay_rate)) + " (end of input: the default, " +
                   rate_text(default_replay_rate) + ")\n");
     } else {
-        choice.replay_rate = replay_rates[static_cast<std::size_t>(rate_key - 1)];
-        con.write(std::to_string(rate_key) + "\n");
+        choice.replay_rate = replay_rates[static_cast<std::size_t>(rate_index)];
+        con.write(std::string(1, replay_rate_keys[static_cast<std::size_t>(rate_index)]) + "\n");
     }
     con.write("\n");
     return choice;
@@ -128,11 +139,22 @@ std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices
     return std::nullopt;
 }
 
+char replay_rate_key(std::int32_t rate) {
+    const auto at = std::find(replay_rates.begin(), replay_rates.end(), rate);
+    return at == replay_rates.end() ? '\0' : replay_rate_keys[static_cast<std::size_t>(at - replay_rates.begin())];
+}
+
+std::string replay_rates_listed() {
+    std::string list;
+    for (const auto rate : replay_rates) list += (list.empty() ? "" : ", ") + std::to_string(rate);
+    return list;
+}
+
 std::string answer_keys(bool sound, std::int32_t rate) {
     if (!sound) return "0";
-    const auto at = std::find(replay_rates.begin(), replay_rates.end(), rate);
-    if (at == replay_rates.end()) return {};
-    return "1" + std::to_string(at - replay_rates.begin() + 1);
+    const char key = replay_rate_key(rate);
+    if (key == '\0') return {};
+    return std::string("1") + key;
 }
 
 std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices) {

@@ -15,7 +15,12 @@
 
 namespace hosts {
 
-inline constexpr std::array<std::int32_t, 3> replay_rates = {22050, 44100, 48000};
+// The replay rates on offer, each with its key: 1..9 for 4000 to 36000 Hz in steps of 4000, then A and
+// B (either case) for the two fastest.
+inline constexpr std::array<std::int32_t, 11> replay_rates = {4000,  8000,  12000, 16000, 20000, 24000,
+                                                              28000, 32000, 36000, 44100, 62799};
+inline constexpr std::string_view replay_rate_keys = "123456789AB";
+static_assert(replay_rate_keys.size() == replay_rates.size());
 inline constexpr std::int32_t default_replay_rate = 44100;
 // Devices take the keys 1..9; 0 is the silent choice.
 inline constexpr std::size_t max_listed_devices = 9;
@@ -40,5 +45,9 @@ std::optional<setup_choice> answer_setup(const std::vector<std::string>& devices
 std::string answer_keys(bool sound, std::int32_t rate);
 // One line for the console saying what the answers chose, in place of the dialogue.
 std::string describe_choice(const setup_choice& choice, const std::vector<std::string>& devices);
+// The dialogue's key for `rate`, or 0 when the rate is not on offer.
+char replay_rate_key(std::int32_t rate);
+// The rates on offer for a refusal: "4000, 8000, ..., 62799".
+std::string replay_rates_listed();
 
 }  // namespace hosts

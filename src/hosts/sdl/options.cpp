@@ -17,12 +17,6 @@ std::string refused(std::string_view name, std::string_view value, const std::st
     return std::string(name) + " '" + shown(value) + "' " + wrong;
 }
 
-std::string rates_on_offer() {
-    std::string list;
-    for (const auto rate : replay_rates) list += (list.empty() ? "" : ", ") + std::to_string(rate);
-    return list;
-}
-
 std::string set_window(options& o, std::string_view value) {
     const auto size = command_line::size_named<int>(value);
     if (!size) return refused("--window", value, "is not WIDTHxHEIGHT");
@@ -47,7 +41,7 @@ std::string set_sound(options& o, std::string_view value) {
 std::string set_rate(options& o, std::string_view value) {
     const auto rate = command_line::number<std::int32_t>(value);
     if (!rate || std::find(replay_rates.begin(), replay_rates.end(), *rate) == replay_rates.end())
-        return refused("--rate", value, "is not on offer (" + rates_on_offer() + ")");
+        return refused("--rate", value, "is not on offer (" + replay_rates_listed() + ")");
     o.rate = *rate;
     return {};
 }
@@ -72,7 +66,10 @@ const std::array<command_line::rule<options>, 8> rules = {{
     {"--fullscreen", "", "start in full screen (Alt+Enter still toggles)", command_line::set_flag<&options::fullscreen>},
     {"--window", "WIDTHxHEIGHT", "open the window at this size (at least 320x240)", set_window},
     {"--sound", "DEVICE|none", "answer the sound set-up: an output device by name, default or none", set_sound},
-    {"--rate", "22050|44100|48000", "answer the replay rate question", set_rate},
+    {"--rate", "HZ",
+     "answer the replay rate question: 4000 to 36000 in steps of 4000,\n"
+     "44100 or 62799",
+     set_rate},
     {"--scale", "sharp|exact|integer",
      "sharp (the default): every intro pixel the same size,\n"
      "edges blended over one window pixel at most;\n"
@@ -100,7 +97,8 @@ std::string usage_text() {
     text +=
         "\nKeys:\n"
         "  1-9, 0     at the sound set-up: an output device (1 the default), 0 for no sound\n"
-        "  1, 2, 3    at the sound set-up: the replay rate, 22050, 44100 or 48000 Hz\n"
+        "  1-9, A, B  at the sound set-up: the replay rate, 1-9 for 4000 to 36000 Hz in steps\n"
+        "             of 4000, A for 44100 Hz, B for 62799 Hz\n"
         "  SPACE      while a page is shown: the secret part\n"
         "  ESC        fade to black and end, from the title, any page or the secret part\n"
         "  Pause      pause the picture and the music, and go on where they stopped\n"

@@ -236,6 +236,8 @@ void real_host::begin_closing() {
 void real_host::video_mode_set(std::uint8_t mode) {
     if (mode != hw::graphics_mode) {
         if (!window_goes_with_the_process()) presenter_.close();
+        std::fflush(stdout);
+        system::clear_console_of_its_own();
         return;
     }
     const window_size size = chosen_.window.value_or(window_size{presenter::default_width, presenter::default_height});

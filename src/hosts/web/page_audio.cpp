@@ -20,7 +20,7 @@ void page_audio::setup() {
             note = "The address's sound= is not on offer (on, default or none): choose here.";
         } else {
             answers = answer_keys(given->sound, given->rate == 0 ? default_replay_rate : given->rate);
-            if (answers.empty()) note = "The address's rate= is not on offer (22050, 44100 or 48000): choose here.";
+            if (answers.empty()) note = "The address's rate= is not on offer (" + replay_rates_listed() + "): choose here.";
         }
     }
     page_console con(answers);

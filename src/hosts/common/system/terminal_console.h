@@ -17,6 +17,14 @@ namespace hosts::system {
 // program runs from a shell: a line on stderr then shares the screen with stdout's text.
 bool outputs_on_a_terminal();
 
+// True when the process has a console of its own: on Windows, the console window that Windows opened
+// for it (a double click), which no shell shares and which goes when the process ends. A terminal or a
+// console the program was started from belongs to the user; POSIX has only those.
+bool console_is_its_own();
+// Text mode's screen clear, where the screen is the program's: a console of its own is cleared and
+// its cursor put on the first row. A terminal the user shares keeps its lines.
+void clear_console_of_its_own();
+
 class terminal_console final : public hw::console {
 public:
     terminal_console();

@@ -8,26 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/system/terminal_console.h"
 #include "sdl/process.h"
 
 namespace hosts::sdl {
 
 namespace {
 
-// True when this process is the only one on its console: Windows made the console for it (a double
-// click in Explorer), no shell started it, and the window goes the moment the process ends. A
-// program started from cmd or PowerShell shares the shell's console.
-bool console_is_ours() {
-    DWORD processes[2];
-    return ::GetConsoleWindow() != nullptr && ::GetConsoleProcessList(processes, 2) == 1;
-}
-
 // On a console of its own the last lines would vanish with the window: they stay until a key is
 // pressed. The prompt goes to the console itself, never into a redirected standard output.
 void wait_for_a_key() {
     std::fflush(stdout);
     std::fflush(stderr);
-    if (!console_is_ours()) return;
+    if (!system::console_is_its_own()) return;
     const HANDLE output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, 0, nullptr);
     const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

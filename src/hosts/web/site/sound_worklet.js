@@ -16,8 +16,13 @@ const block_frames = 1024;
 // The processor only where the script runs as the worklet's.
 if (typeof registerProcessor === "function") {
   class music_player extends AudioWorkletProcessor {
-    constructor() {
+    constructor(options) {
       super();
+      // Output frames for each frame rendered: the music's rate is the context's divided by it.
+      this.hold = options?.processorOptions?.hold ?? 1;
+      this.left = 0;
+      this.right = 0;
+      this.repeats = 0;
       this.player = null;
       this.playing = false;
       this.held = false;
@@ -50,7 +55,7 @@ if (typeof registerProcessor === "function") {
       } else if (m.playing !== undefined) {
         this.playing = m.playing;
         if (this.playing) this.player._player_restart();
-        this.offset = this.frames = 0;
+        this.offset = this.frames = this.repeats = 0;
       }
     }
 
@@ -64,15 +69,21 @@ if (typeof registerProcessor === "function") {
         return true;
       }
       for (let i = 0; i < left.length; ++i) {
-        if (this.offset === this.frames) {
-          const at = this.player._player_render(block_frames, sampleRate) >> 1;
-          this.pcm = this.player.HEAP16.subarray(at, at + 2 * block_frames);
-          this.offset = 0;
-          this.frames = block_frames;
+        if (this.repeats === 0) {
+          if (this.offset === this.frames) {
+            const at = this.player._player_render(block_frames, sampleRate / this.hold) >> 1;
+            this.pcm = this.player.HEAP16.subarray(at, at + 2 * block_frames);
+            this.offset = 0;
+            this.frames = block_frames;
+          }
+          const o = 2 * this.offset++;
+          this.left = this.pcm[o] / 32768;
+          this.right = this.pcm[o + 1] / 32768;
+          this.repeats = this.hold;
         }
-        const o = 2 * this.offset++;
-        left[i] = this.pcm[o] / 32768;
-        right[i] = this.pcm[o + 1] / 32768;
+        left[i] = this.left;
+        right[i] = this.right;
+        --this.repeats;
       }
       return true;
     }

@@ -71,10 +71,25 @@ async function make_audio(rate) {
   // The worklet's blocks as large as the output's buffer (1024 frames, 23 ms, at "playback"), where the
   // browser takes the hint: one call for what took eight, the same latency (a browser that does not
   // keeps its 128 frames).
-  const context = new AudioContext({ sampleRate: rate, latencyHint: "playback", renderSizeHint: 1024 });
+  // A rate the browser runs no context at (Firefox's lowest is 8000 Hz, the set-up's 4000): the
+  // context at a whole multiple of it, and the worklet holds each frame it renders for that many, as
+  // a DAC holds its value until the next sample.
+  let context;
+  let hold = 1;
+  for (;;) {
+    try {
+      context = new AudioContext({ sampleRate: rate * hold, latencyHint: "playback", renderSizeHint: 1024 });
+      break;
+    } catch (error) {
+      if (error.name !== "NotSupportedError" || rate * (hold + 1) > 96000) throw error;
+      ++hold;
+    }
+  }
   try {
     await context.audioWorklet.addModule("sound_worklet.js");
-    const node = new AudioWorkletNode(context, "tarvelox-music", { numberOfInputs: 0, outputChannelCount: [2] });
+    const node = new AudioWorkletNode(context, "tarvelox-music", {
+      numberOfInputs: 0, outputChannelCount: [2], processorOptions: { hold },
+    });
     const player = await worklet_call(node, { player: await music_compile });
     if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
     node.connect(context.destination);

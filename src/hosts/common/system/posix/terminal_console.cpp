@@ -42,6 +42,10 @@ struct terminal_console::saved_interrupt {
 
 bool outputs_on_a_terminal() { return ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDERR_FILENO) != 0; }
 
+bool console_is_its_own() { return false; }
+
+void clear_console_of_its_own() {}
+
 terminal_console::terminal_console() {
     termios mode{};
     if (::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &mode) == 0) {

@@ -48,6 +48,30 @@ bool is_console(DWORD which) {
 
 bool outputs_on_a_terminal() { return is_console(STD_OUTPUT_HANDLE) && is_console(STD_ERROR_HANDLE); }
 
+// Windows made the console for this process alone when it is the only one attached: a program started
+// from cmd or PowerShell shares the shell's.
+bool console_is_its_own() {
+    DWORD processes[2];
+    return ::GetConsoleWindow() != nullptr && ::GetConsoleProcessList(processes, 2) == 1;
+}
+
+void clear_console_of_its_own() {
+    if (!console_is_its_own()) return;
+    // The console itself, wherever standard output goes.
+    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(console, &info) != 0) {
+        const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        DWORD done = 0;
+        ::FillConsoleOutputCharacterW(console, L' ', cells, COORD{0, 0}, &done);
+        ::FillConsoleOutputAttribute(console, info.wAttributes, cells, COORD{0, 0}, &done);
+        ::SetConsoleCursorPosition(console, COORD{0, 0});
+    }
+    ::CloseHandle(console);
+}
+
 terminal_console::terminal_console() {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;

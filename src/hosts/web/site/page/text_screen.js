@@ -18,8 +18,8 @@ let console_keys = [];
 function render_lines() {
   lines_view.replaceChildren();
   lines.forEach((line, index) => {
-    // A choice of the set-up ("  1  ...") answers it when clicked or tapped.
-    const choice = index >= answered_lines ? /^ {2}(\d) {2}\S/.exec(line) : null;
+    // A choice of the set-up ("  1  ...", "  A  ...") answers it when clicked or tapped.
+    const choice = index >= answered_lines ? /^ {2}([0-9A-Z]) {2}\S/.exec(line) : null;
     const row = document.createElement(choice !== null ? "button" : "div");
     row.textContent = line.length > 0 ? line : "\u00a0";
     if (choice !== null) {
