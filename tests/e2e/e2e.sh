@@ -142,7 +142,7 @@ at_once_ms=400
 fading_seen() { "$tool" fading "$1" "$data" 3 "$early_in_the_fade"; }
 
 # The pty_run step that does the same.
-fading_step="run='$tool' fading \$(xdotool search --onlyvisible --name '^tarvelox\$' | head -n1) '$data' 3 $early_in_the_fade"
+fading_step="run='$tool' fading \$(xdotool search --onlyvisible --name '^tarvelox\$' | tail -n1) '$data' 3 $early_in_the_fade"
 
 # use_back_end BACK_END: the presenter's back end for every program started from here on.
 use_back_end() { [ "$1" = default ] || export TARVELOX_PRESENTER=$1; }
