@@ -45,11 +45,15 @@ build: configure
 
 # Only the program and its data file are built: the test suites wait for `make build` or `make test`.
 # 36 is the intro's normal end (ESC, the window closed): make run ends quietly on it, and on any
-# other status fails, saying which.
+# other status fails, saying which. Ctrl-C reaches make and its shell as well as the program: the
+# shell, which would die of it and have make report an interrupt, only notes it, and the program's
+# end on it (the fade and 36 in the window, 130 at the set-up) is no failure; make then ends as an
+# interrupted make does, quietly.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tarvelox data_file
-	@cd $(BUILD) && ./tarvelox; status=$$?; \
-	if [ $$status -ne 36 ]; then \
+	@interrupted=; trap 'interrupted=1' INT; \
+	cd $(BUILD) && ./tarvelox; status=$$?; \
+	if [ $$status -ne 36 ] && ! { [ -n "$$interrupted" ] && [ $$status -eq 130 ]; }; then \
 		echo "make run: tarvelox ended with status $$status (its normal end is 36)" >&2; exit $$status; \
 	fi
 

@@ -31,13 +31,20 @@ cases=(
   "picture_on_surface         pictures           surface  shared  sharp exact changes crt-plain"
   # A signal on a terminal of the program's own. Arguments: how it is sent ("interrupt": Ctrl-C
   # typed on the terminal; HUP or TERM: the signal sent), when ("setup": at the dialogue's first
-  # question; "window": once the window is open), the status the program ends with.
+  # question; "window": while the title is held; "twice": then again as the title fades), the
+  # status the program ends with.
   "interrupt_at_setup         signal             interrupt  setup   130"
   "hup_at_setup               signal             HUP        setup   129"
   "term_at_setup              signal             TERM       setup   143"
   "interrupt_in_window        signal             interrupt  window  36"
   "hup_in_window              signal             HUP        window  36"
   "term_in_window             signal             TERM       window  36"
+  "interrupt_twice            signal             interrupt  twice   36"
+  "term_twice                 signal             TERM       twice   36"
+  # The window's close button during the title's hold. Argument: "once", or "twice" (again as the
+  # title fades).
+  "window_close               window_close       once"
+  "window_close_twice         window_close       twice"
   # The X server ends under the running intro. Argument: the back end.
   "display_gone_gpu           display_gone       gpu"
   "display_gone_xrender       display_gone       xrender"
@@ -56,7 +63,6 @@ cases=(
   # The data file under a DOS archive's name, found as DOS finds it. Argument: its name.
   "data_file_upper_case       data_file_named    TARVELOX.DAT"
   "data_file_mixed_case       data_file_named    Tarvelox.Dat"
-  "window_close               window_close"
   # The music through SDL's disk driver at a replay rate of the set-up's. Arguments: its key, the rate.
   "music                      music              A  44100"
   "music_at_8000              music              2  8000"
@@ -111,9 +117,9 @@ title_shown() { shot "$1" && "$tool" screen "$work/$1" "$data" || fail "$2"; }
 # on_a_terminal STATUS MILLISECONDS STEP...: the intro on a pseudo-terminal of its own, started from
 # its folder with the data file, sound to SDL's disk driver, pty_run's STEPs played against it. It
 # must end with STATUS within MILLISECONDS of the last step and put the terminal's mode back. What it
-# wrote is in $work/out.
+# wrote is in $work/out, how many milliseconds after the last step it ended in took.
 on_a_terminal() {
-  local expected=$1 limit=$2 took
+  local expected=$1 limit=$2
   shift 2
   mkdir -p "$work/run"
   ln -sfn "$data" "$work/run/tarvelox.dat"
@@ -127,6 +133,18 @@ on_a_terminal() {
 
 # The pty_run step that waits for the intro's window.
 window_opened="run=timeout 10 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null"
+
+# How far into the fade to black (in passes, a frame each) the title is caught by the fading steps.
+# A second request to end comes there, well before the fade's 63 passes would be over, and the
+# intro must end at once, sooner than the fade's rest: within at_once_ms.
+early_in_the_fade=24
+at_once_ms=400
+
+# fading_seen WINDOW: the window shows the title on its way to black within 3 s, early in the fade.
+fading_seen() { "$tool" fading "$1" "$data" 3 "$early_in_the_fade"; }
+
+# The pty_run step that does the same.
+fading_step="run='$tool' fading \$(xdotool search --onlyvisible --name '^tarvelox\$' | tail -n1) '$data' 3 $early_in_the_fade"
 
 # use_back_end BACK_END: the presenter's back end for every program started from here on.
 use_back_end() { [ "$1" = default ] || export TARVELOX_PRESENTER=$1; }
@@ -186,10 +204,19 @@ check_signal() {
     ! grep -q 'Hohoo!' "$work/out" || fail "the intro ran after the signal"
     [ ! -e "$work/sound.raw" ] || fail "a sound device was opened after the signal"
   else
-    # The run ends as ESC or closing the window does, with the end text once.
-    on_a_terminal "$expected" 2000 'expect=Your choice: ' send=1 'expect=Replay rate:' send=2 \
-      "$window_opened" "$send"
+    # Sent while the title is held, the run ends as ESC makes it: the title fades to black in the
+    # window, then the end text, once. The fade runs its course after it was seen; a second signal
+    # there ends the run at once instead.
+    local steps=('expect=Your choice: ' send=1 'expect=Replay rate:' send=2 "$window_opened" 'run=sleep 2.5' "$send"
+                 "$fading_step")
+    if [ "$when" = twice ]; then
+      on_a_terminal "$expected" "$at_once_ms" "${steps[@]}" "$send"
+    else
+      on_a_terminal "$expected" 2500 "${steps[@]}"
+      [ "$took" -ge $((at_once_ms + 100)) ] || fail "the run ended $took ms into the fade: it did not run its course"
+    fi
     [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
+    ends_with "$work/out" "${end_text//$'\n'/$'\r\n'}" || fail "the output does not end with the end text"
   fi
 }
 
@@ -264,16 +291,28 @@ check_data_file_named() {
   escape_to_the_end "$window" 10
 }
 
-# The window closed during the title: the end as ESC makes it, at once.
+# The window's close button during the title's hold: the end as ESC makes it, the title fading to
+# black in the window first. Argument: "once"; "twice", the button again as the title fades, which
+# ends the run at once.
 check_window_close() {
+  local asked took
   start_display
   # No stdin at all: the dialogue takes its defaults at once, and reads nothing that was opened
   # after it (the X connection would otherwise get descriptor 0).
   start_intro_window closed
   sleep 1.5
   "$tool" close "$window"
-  # Well inside the title's hold: without the close it would run for another seven seconds.
-  wait_intro 3
+  fading_seen "$window" || fail "the title did not fade to black in the window after the close"
+  if [ "$1" = twice ]; then
+    asked=$(date +%s%N)
+    "$tool" close "$window"
+    wait_intro 2
+    took=$((($(date +%s%N) - asked) / 1000000))
+    [ "$took" -lt "$at_once_ms" ] || fail "ended $took ms after the second close, not at once"
+  else
+    # Well inside the title's hold: without the close it would run for another seven seconds.
+    wait_intro 3
+  fi
   expect_the_end
   grep -q 'end of input' "$work/out" || fail "the dialogue did not say it took the defaults"
 }

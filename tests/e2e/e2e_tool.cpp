@@ -5,6 +5,9 @@
 //   e2e_tool screen <shot.ppm> <tarvelox.dat>   the title, fully faded in, fills the window at 4:3
 //   e2e_tool frame <shot.ppm> <frame.png>       a 320x200 frame of the capture tool's fills it so
 //   e2e_tool close <window id>                  sends WM_DELETE_WINDOW
+//   e2e_tool fading <window id> <tarvelox.dat> <seconds> <passes>
+//                                               within the seconds the window shows the title on
+//                                               its way to black, at most the passes into the fade
 //   e2e_tool sound <capture.raw> <silent bytes>  16-bit capture: silent at first, sound later
 //   e2e_tool crt <shot.ppm> <tarvelox.dat>       the title with the CRT look: down every flat area
 //                                               the brightness rises and falls twice a row
@@ -21,9 +24,11 @@
 //                                               palette widened and the adapter's defaults after
 //                                               it; its pixels those of the capture tool's frame
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +38,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/player/module_player.h"
@@ -93,14 +99,20 @@ struct wanted_point {
     std::uint8_t r, g, b;
 };
 
+// How the screenshot's points spread over the picture compare with what was wanted.
+struct tally {
+    int points = 0, lit = 0, wrong = 0;
+};
+
 // Samples the screenshot at points spread over the picture, letterboxed at 4:3 the way the host
-// does it, against what `want` says each should show; `what` names the picture in the messages.
-int compare_screen(const image& shot, const char* what, const std::function<wanted_point(int, int)>& want) {
+// does it, against what `want` says each should show; the first wrong points are reported when
+// `what` names the picture.
+tally tally_screen(const image& shot, const char* what, const std::function<wanted_point(int, int)>& want) {
     int w = shot.width, h = shot.height;
     if (w * 3 > h * 4) w = h * 4 / 3; else h = w * 3 / 4;
     const int x0 = (shot.width - w) / 2, y0 = (shot.height - h) / 2;
 
-    int points = 0, lit = 0, wrong = 0;
+    tally t;
     for (int y = 1; y < rows; y += 6) {
         for (int x = 2; x < columns; x += 7) {
             // The window pixel under the intro pixel's centre: the sharp scale blends only at the
@@ -110,10 +122,10 @@ int compare_screen(const image& shot, const char* what, const std::function<want
             if (!p.counts) continue;
             const std::uint8_t* got = &shot.rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(shot.width) +
                                                  static_cast<std::size_t>(sx)) * 3];
-            ++points;
-            if (p.r + p.g + p.b > 0) ++lit;
+            ++t.points;
+            if (p.r + p.g + p.b > 0) ++t.lit;
             if (got[0] != p.r || got[1] != p.g || got[2] != p.b) {
-                if (++wrong <= 5) {
+                if (++t.wrong <= 5 && what != nullptr) {
                     std::fprintf(stderr, "%s pixel (%d,%d) at (%d,%d): got %d,%d,%d, want %d,%d,%d\n", what, x, y, sx, sy,
                                  got[0], got[1], got[2], p.r, p.g, p.b);
                 }
@@ -124,17 +136,40 @@ int compare_screen(const image& shot, const char* what, const std::function<want
     if (x0 > 0 || y0 > 0) {
         const std::uint8_t* corner = &shot.rgb[0];
         if (corner[0] + corner[1] + corner[2] != 0) {
-            std::fprintf(stderr, "the letterbox bar is not black\n");
-            ++wrong;
+            if (what != nullptr) std::fprintf(stderr, "the letterbox bar is not black\n");
+            ++t.wrong;
         }
     }
-    std::printf("%d of %d %s points as expected (%d of them not black), window %dx%d\n", points - wrong, points, what,
-                lit, shot.width, shot.height);
-    if (lit < points / 4) {
+    return t;
+}
+
+int compare_screen(const image& shot, const char* what, const std::function<wanted_point(int, int)>& want) {
+    const tally t = tally_screen(shot, what, want);
+    std::printf("%d of %d %s points as expected (%d of them not black), window %dx%d\n", t.points - t.wrong, t.points,
+                what, t.lit, shot.width, shot.height);
+    if (t.lit < t.points / 4) {
         std::fprintf(stderr, "the %s picture is mostly black: the check would prove nothing\n", what);
         return 1;
     }
-    return wrong == 0 ? 0 : 1;
+    return t.wrong == 0 ? 0 : 1;
+}
+
+// The data file's title picture and palette, or empty with a message when it is too short.
+std::vector<std::uint8_t> read_title(const char* data_path) {
+    auto data = read_all(data_path);
+    if (data.size() >= layout::title_palette_offset + layout::palette_bytes) return data;
+    std::fprintf(stderr, "%s: too short to hold the title\n", data_path);
+    return {};
+}
+
+// The title's point (x, y) with each 6-bit component of its colour lowered by `darker` (none below
+// 0), as the fader leaves it `darker` passes on its way to black.
+wanted_point title_point(const std::vector<std::uint8_t>& data, int x, int y, int darker = 0) {
+    const std::uint8_t index = data[layout::title_picture_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
+    if (index >= faded_colours) return wanted_point{false, 0, 0, 0};
+    const std::uint8_t* c = &data[layout::title_palette_offset + 3 * std::size_t{index}];
+    auto dim = [darker](std::uint8_t v) { return expand(static_cast<std::uint8_t>(v > darker ? v - darker : 0)); };
+    return wanted_point{true, dim(c[0]), dim(c[1]), dim(c[2])};
 }
 
 int check_screen(const char* shot_path, const char* data_path) {
@@ -143,17 +178,9 @@ int check_screen(const char* shot_path, const char* data_path) {
         std::fprintf(stderr, "%s: not a screenshot this tool can read\n", shot_path);
         return 2;
     }
-    const auto data = read_all(data_path);
-    if (data.size() < layout::title_palette_offset + layout::palette_bytes) {
-        std::fprintf(stderr, "%s: too short to hold the title\n", data_path);
-        return 2;
-    }
-    return compare_screen(shot, "title", [&](int x, int y) {
-        const std::uint8_t index = data[layout::title_picture_offset + static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
-        if (index >= faded_colours) return wanted_point{false, 0, 0, 0};
-        const std::uint8_t* c = &data[layout::title_palette_offset + 3 * std::size_t{index}];
-        return wanted_point{true, expand(c[0]), expand(c[1]), expand(c[2])};
-    });
+    const auto data = read_title(data_path);
+    if (data.empty()) return 2;
+    return compare_screen(shot, "title", [&](int x, int y) { return title_point(data, x, y); });
 }
 
 // A PNG as 0xRRGGBB pixels; with `colour_map`, its palette too (and false unless it has one).
@@ -391,6 +418,75 @@ int close_window(const char* id_text) {
     return 0;
 }
 
+// The window's picture as the screen shows it (what import reads); false once it is gone or unmapped.
+bool grab_window(Display* display, Window window, image& out) {
+    XWindowAttributes about{};
+    if (XGetWindowAttributes(display, window, &about) == 0 || about.map_state != IsViewable) return false;
+    XImage* got = XGetImage(display, window, 0, 0, static_cast<unsigned>(about.width), static_cast<unsigned>(about.height),
+                            AllPlanes, ZPixmap);
+    if (got == nullptr) return false;
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        return static_cast<std::uint8_t>((pixel & mask) >> __builtin_ctzl(mask));
+    };
+    out.width = about.width;
+    out.height = about.height;
+    out.rgb.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 3);
+    std::uint8_t* to = out.rgb.data();
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const unsigned long pixel = XGetPixel(got, x, y);
+            *to++ = channel(pixel, got->red_mask);
+            *to++ = channel(pixel, got->green_mask);
+            *to++ = channel(pixel, got->blue_mask);
+        }
+    }
+    XDestroyImage(got);
+    return true;
+}
+
+// Watches the window for up to `seconds_text` seconds until it shows the title on its way to black:
+// every colour the same number of passes darker, at most `most_text`, and enough of it still lit
+// to tell. The fade from black that opens the title never looks so (its colours stop at their own).
+int check_fading(const char* id_text, const char* data_path, const char* seconds_text, const char* most_text) {
+    const auto data = read_title(data_path);
+    if (data.empty()) return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return 2;
+    }
+    // A window that goes while it is read is an answer, not an error that ends the tool.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window window = std::strtoul(id_text, nullptr, 0);
+    const int most = std::atoi(most_text);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(seconds_text));
+    image shot;
+    int grabs = 0, titles = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!grab_window(display, window, shot)) {
+            std::fprintf(stderr, "the window went after %d pictures (%d of them the title) and no fade\n", grabs, titles);
+            XCloseDisplay(display);
+            return 1;
+        }
+        ++grabs;
+        for (int darker = 0; darker <= most; ++darker) {
+            const tally t = tally_screen(shot, nullptr, [&](int x, int y) { return title_point(data, x, y, darker); });
+            if (t.wrong != 0 || t.lit < t.points / 4) continue;
+            if (darker == 0) {
+                ++titles;
+                break;
+            }
+            std::printf("the title %d passes into its fade to black, picture %d of the window\n", darker, grabs);
+            XCloseDisplay(display);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::fprintf(stderr, "no fade to black within %s s in %d pictures (%d of them the title)\n", seconds_text, grabs, titles);
+    XCloseDisplay(display);
+    return 1;
+}
+
 int check_sound(const char* path, const char* silent_text) {
     const auto bytes = read_all(path);
     const std::size_t silent = std::strtoul(silent_text, nullptr, 0);
@@ -420,11 +516,12 @@ int main(int argc, char** argv) {
     if (what == "screen" && argc == 4) return check_screen(argv[2], argv[3]);
     if (what == "frame" && argc == 4) return check_frame(argv[2], argv[3]);
     if (what == "close" && argc == 3) return close_window(argv[2]);
+    if (what == "fading" && argc == 6) return check_fading(argv[2], argv[3], argv[4], argv[5]);
     if (what == "sound" && argc == 4) return check_sound(argv[2], argv[3]);
     if (what == "resumed" && argc == 4) return check_resumed(argv[2], argv[3]);
     if (what == "crt" && argc == 4) return check_crt(argv[2], argv[3]);
     if (what == "rendered" && argc == 5) return check_rendered(argv[2], argv[3], argv[4]);
     if (what == "picture" && argc == 5) return check_picture(argv[2], argv[3], argv[4]);
-    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | frame <shot.ppm> <frame.png> | close <window id> | sound <raw> <silent bytes> | crt <shot.ppm> <data file> | resumed <raw> <music.wav> | rendered <raw> <data file> <rate> | picture <saved.png> <frame.png> <data file>\n");
+    std::fprintf(stderr, "usage: e2e_tool screen <shot.ppm> <data file> | frame <shot.ppm> <frame.png> | close <window id> | fading <window id> <data file> <seconds> <passes> | sound <raw> <silent bytes> | crt <shot.ppm> <data file> | resumed <raw> <music.wav> | rendered <raw> <data file> <rate> | picture <saved.png> <frame.png> <data file>\n");
     return 2;
 }

@@ -39,6 +39,8 @@ cases=(
   "data_file_upper_case  data_file_named     TARVELOX.DAT"
   "bad_option            bad_option"
   "interrupt_at_setup    interrupt_at_setup"
+  "interrupt_in_window   interrupt_in_window"
+  "window_close          window_close"
   "console_of_its_own    console_of_its_own"
   "shared_console        shared_console"
   "version               version"
@@ -302,6 +304,30 @@ console_run_to_the_end() {
     sleep 0.5
   done
   fail "the console never showed '$3': $(cat "$work/console")"
+}
+
+# Ctrl-C typed on the terminal while the title is held: the run ends as ESC makes it, through the
+# C runtime's handler and SDL's quit, the title fading to black in the window, then the end text and
+# status 36 once the console, which is the program's own here, has had its key.
+check_interrupt_in_window() {
+  (cd "$folder" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="Z:$work/sound.raw" \
+     timeout 60 "$pty_run" "$work/out" 'expect=choice:' send=0 \
+       "run=timeout 30 xdotool search --sync --onlyvisible --name '^tarvelox\$' >/dev/null" 'run=sleep 4' interrupt \
+       "run='$tool' fading \$(xdotool search --onlyvisible --name '^tarvelox\$' | tail -n1) '$data' 5 24" \
+       'expect=Press any key' send=x -- wine "$exe" >"$work/report") || fail "pty_run: $(cat "$work/report")"
+  grep -q '^exit 36$' "$work/report" || fail "ended with $(head -n1 "$work/report"), not exit 36"
+  # The console draws its text between cursor moves: the end text's first words stand without them.
+  [ "$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$work/out" | grep -c 'Hohoo!')" = 1 ] || fail "the end text is not printed once"
+}
+
+# The window's close button while the title is held: the title fades to black, then the end as ESC
+# makes it.
+check_window_close() {
+  start_to_title "$folder" 0
+  "$tool" close "$(intro_window_now)"
+  "$tool" fading "$(intro_window_now)" "$data" 5 24 || fail "the title did not fade to black in the window"
+  wait_intro 15
+  expect_the_end
 }
 
 # Started in a console of its own (as a double click starts it), the program waits for a key after

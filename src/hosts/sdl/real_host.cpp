@@ -73,6 +73,10 @@ real_host::real_host(const options& chosen, std::string data_from_bin)
                   system::running_executable_folder) {
     audio_.answer(chosen.sound, chosen.rate);
     watch_for_hang_up();
+    // The close button is a request to end like Ctrl-C and SIGTERM, which SDL turns into its quit
+    // event: left to itself SDL would send that event too on the last window's close, and one click
+    // would count as two.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 }
 
 real_host::~real_host() {
@@ -124,24 +128,24 @@ void real_host::frame_boundary(std::uint64_t frame) {
 }
 
 bool real_host::pump_events() {
-    if (hung_up()) {
-        begin_closing();
-        return false;
+    if (hung_up() && !hang_up_taken_) {
+        hang_up_taken_ = true;
+        if (!end_asked()) return false;
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_QUIT:
-                begin_closing();
-                return false;
+                if (!end_asked()) return false;
+                break;
             case SDL_AUDIODEVICEREMOVED:
                 if (event.adevice.iscapture == 0) audio_.device_removed(event.adevice.which);
                 break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
-                        begin_closing();
-                        return false;
+                        if (!end_asked()) return false;
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESTORED:
@@ -163,6 +167,7 @@ bool real_host::pump_events() {
                 if (take_host_key(key, down, event.key.repeat != 0)) break;
                 // ESC while paused goes on, and the intro ends as it always does.
                 if (key == SDL_SCANCODE_ESCAPE && down && pacer_.paused()) set_paused(false);
+                if (ending_) break;
                 if (const auto byte = controller_byte(key, down)) pacer_.queue_key_byte(*byte);
                 break;
             }
@@ -224,6 +229,17 @@ void real_host::show_title() {
     if (pacer_.paused()) text += " - paused";
     if (!title_note_.empty()) text += " - " + title_note_;
     presenter_.set_title(text.c_str());
+}
+
+bool real_host::end_asked() {
+    if (ending_) {
+        begin_closing();
+        return false;
+    }
+    ending_ = true;
+    if (pacer_.paused()) set_paused(false);
+    pacer_.queue_key_byte(hw::scan_esc);
+    return true;
 }
 
 void real_host::begin_closing() {

@@ -52,8 +52,12 @@ private:
     };
 
     bool start_video();
-    // The window's and the keyboard's events; false once the window is being closed.
+    // The window's and the keyboard's events; false once the run is given up.
     bool pump_events();
+    // The run is asked to end from outside the intro: the window's close button, Ctrl-C, SIGTERM, a
+    // hang-up. The first time, ESC goes down as a key the user holds to the end, and the intro ends as
+    // ESC makes it, fade and all; false the second time, when the window goes and the run is given up.
+    bool end_asked();
     void begin_closing();
     // The host's own keys (Pause and F10, F9 the look, F12 a picture): true when `key` is one, which the
     // intro then never sees, its release included.
@@ -72,8 +76,12 @@ private:
     system::data_lookup data_files_;
     pacing pacing_{*this};
     frame_pacer pacer_{pacing_};
-    // Once the window is closed the intro is told ESC is held and runs unpaced to its end.
+    // Asked to end once: ESC is held, and no other key reaches the intro to let it go.
+    bool ending_ = false;
+    // Asked twice: the window is closed and the intro, told ESC is held, runs unpaced to its end.
     bool closing_ = false;
+    // The hang-up noted, counted once.
+    bool hang_up_taken_ = false;
     // An Enter taken by Alt+Enter: its release is the host's too.
     bool enter_taken_ = false;
     std::string title_note_;
