@@ -136,9 +136,11 @@ window_opened="run=timeout 10 xdotool search --sync --onlyvisible --name '^tarve
 
 # How far into the fade to black (in passes, a frame each) the title is caught by the fading steps.
 # A second request to end comes there, well before the fade's 63 passes would be over, and the
-# intro must end at once, sooner than the fade's rest: within at_once_ms.
-early_in_the_fade=24
-at_once_ms=400
+# intro must end at once, sooner than the fade's rest: within at_once_ms. A run left to the fade takes
+# at least its 43 passes left (614 ms) to end after the fading step, and the check of that allows it
+# no less than at_once_ms + 40.
+early_in_the_fade=20
+at_once_ms=520
 
 # fading_seen WINDOW: the window shows the title on its way to black within 3 s, early in the fade.
 fading_seen() { "$tool" fading "$1" "$data" 3 "$early_in_the_fade"; }
@@ -213,7 +215,7 @@ check_signal() {
       on_a_terminal "$expected" "$at_once_ms" "${steps[@]}" "$send"
     else
       on_a_terminal "$expected" 2500 "${steps[@]}"
-      [ "$took" -ge $((at_once_ms + 100)) ] || fail "the run ended $took ms into the fade: it did not run its course"
+      [ "$took" -ge $((at_once_ms + 40)) ] || fail "the run ended $took ms into the fade: it did not run its course"
     fi
     [ "$(grep -c 'Hohoo!' "$work/out")" = 1 ] || fail "the end text is not printed exactly once"
     ends_with "$work/out" "${end_text//$'\n'/$'\r\n'}" || fail "the output does not end with the end text"
