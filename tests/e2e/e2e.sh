@@ -31,8 +31,9 @@ cases=(
   "picture_on_surface         pictures           surface  shared  sharp exact changes crt-plain"
   # A signal on a terminal of the program's own. Arguments: how it is sent ("interrupt": Ctrl-C
   # typed on the terminal; HUP or TERM: the signal sent), when ("setup": at the dialogue's first
-  # question; "window": while the title is held; "twice": then again as the title fades), the
-  # status the program ends with.
+  # question; "window": while the title is held; "twice": then again as the title fades; "late":
+  # as the background slides in, seconds before the intro next looks at the keyboard), the status
+  # the program ends with.
   "interrupt_at_setup         signal             interrupt  setup   130"
   "hup_at_setup               signal             HUP        setup   129"
   "term_at_setup              signal             TERM       setup   143"
@@ -41,6 +42,7 @@ cases=(
   "term_in_window             signal             TERM       window  36"
   "interrupt_twice            signal             interrupt  twice   36"
   "term_twice                 signal             TERM       twice   36"
+  "term_late                  signal             TERM       late    36"
   # The window's close button during the title's hold. Argument: "once", or "twice" (again as the
   # title fades).
   "window_close               window_close       once"
@@ -211,7 +213,12 @@ check_signal() {
     # there ends the run at once instead.
     local steps=('expect=Your choice: ' send=1 'expect=Replay rate:' send=2 "$window_opened" 'run=sleep 2.5' "$send"
                  "$fading_step")
-    if [ "$when" = twice ]; then
+    if [ "$when" = late ]; then
+      # Ten seconds after the window opens the title has gone and the first page is 3.5 s away: the
+      # run ends no later than the host's limit of 3 s, though the intro has not seen ESC by then.
+      on_a_terminal "$expected" 3600 'expect=Your choice: ' send=1 'expect=Replay rate:' send=2 "$window_opened" \
+        'run=sleep 10' "$send"
+    elif [ "$when" = twice ]; then
       on_a_terminal "$expected" "$at_once_ms" "${steps[@]}" "$send"
     else
       on_a_terminal "$expected" 2500 "${steps[@]}"

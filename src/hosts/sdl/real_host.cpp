@@ -128,6 +128,10 @@ void real_host::frame_boundary(std::uint64_t frame) {
 }
 
 bool real_host::pump_events() {
+    if (ending_ && !closing_ && std::chrono::steady_clock::now() - end_asked_at_ >= end_at_most) {
+        begin_closing();
+        return false;
+    }
     if (hung_up() && !hang_up_taken_) {
         hang_up_taken_ = true;
         if (!end_asked()) return false;
@@ -237,6 +241,7 @@ bool real_host::end_asked() {
         return false;
     }
     ending_ = true;
+    end_asked_at_ = std::chrono::steady_clock::now();
     if (pacer_.paused()) set_paused(false);
     pacer_.queue_key_byte(hw::scan_esc);
     return true;

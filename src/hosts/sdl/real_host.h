@@ -78,6 +78,11 @@ private:
     frame_pacer pacer_{pacing_};
     // Asked to end once: ESC is held, and no other key reaches the intro to let it go.
     bool ending_ = false;
+    // The intro sees ESC only where it looks at the keyboard (a page held, the secret part), so a
+    // request made during the title's fade-in, the slide-in or a page's fades would wait for the next
+    // of those, some seconds at worst: this long after the first request the run ends at once.
+    static constexpr std::chrono::milliseconds end_at_most{3000};
+    std::chrono::steady_clock::time_point end_asked_at_{};
     // Asked twice: the window is closed and the intro, told ESC is held, runs unpaced to its end.
     bool closing_ = false;
     // The hang-up noted, counted once.
