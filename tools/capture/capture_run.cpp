@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/picture/text_screen.h"
 #include "common/player/module_player.h"
 #include "hardware/hardware.h"
 #include "run_intro.h"
@@ -21,7 +22,6 @@
 #include "vga_clock.h"
 #include "capture/frame_timing.h"
 #include "capture/image.h"
-#include "capture/text_screen.h"
 #include "layout.h"
 #include "capture/video_picture.h"
 #include "capture/video_writer.h"
@@ -169,8 +169,13 @@ public:
     // The intro ended inside intro frame `last_shown` and switched to text mode: the screen, with
     // `text` on it, is shown from the next intro frame on for end_hold_seconds. Its sound is silence.
     void hold_text_screen(std::uint64_t last_shown, std::string_view text) {
-        video_picture text_picture(o_.size, text_screen_width, text_screen_height);
-        text_picture.convert(text_screen(text).data(), movie_.picture());
+        using hosts::picture::text_screen;
+        text_screen screen;
+        screen.write(text);
+        std::vector<std::uint32_t> pixels(std::size_t{text_screen::width} * text_screen::height);
+        screen.draw(pixels.data());
+        video_picture text_picture(o_.size, text_screen::width, text_screen::height);
+        text_picture.convert(pixels.data(), movie_.picture());
         const std::uint64_t first = video_frames_before(last_shown + 1, o_.fps),
                             end = video_frames_before(last_shown + 1 + frames_of(end_hold_seconds), o_.fps);
         for (std::uint64_t m = first; m < end; ++m)
