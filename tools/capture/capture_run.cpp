@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/picture/text_screen.h"
+#include "common/player/frame_samples.h"
 #include "common/player/module_player.h"
 #include "hardware/hardware.h"
 #include "run_intro.h"
@@ -43,12 +44,6 @@ std::uint64_t frames_of(double seconds) {
     return static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(hw::refresh_millihertz) / 1000.0));
 }
 
-// Audio sample frames from virtual time 0 to the start of video frame n: the music stays in step
-// with the pictures over any length, with no drift from rounding.
-std::uint64_t samples_before(std::uint64_t n) {
-    return n * static_cast<std::uint64_t>(rate) * 1000 / hw::refresh_millihertz;
-}
-
 // Ends the run from inside a frame when the video cannot be written.
 struct video_failed {};
 
@@ -73,7 +68,7 @@ public:
 
     // The sound of the frame that ends at boundary `frame`.
     frame_sound frame(std::uint64_t frame, outcome& result) {
-        const std::size_t count = samples_before(frame) - samples_before(frame - 1);
+        const std::size_t count = hosts::samples_before_frame(frame, rate) - hosts::samples_before_frame(frame - 1, rate);
         samples_.assign(2 * count, 0);
         if (host_.music_device.playing) {
             if (!loaded_) {
