@@ -10,14 +10,14 @@
 
 #include "capture/capture_run.h"
 #include "capture/frame_timing.h"
-#include "capture/text_screen.h"
 #include "capture/video_picture.h"
 #include "capture_folder.h"
+#include "common/picture/text_screen.h"
 #include "hardware/scan_codes.h"
 #include "layout.h"
 #include "scene_fixture.h"
 #include "support/console_texts.h"
-#include "text_cells.h"
+#include "support/text_cells.h"
 #include "vga_clock.h"
 #include "video_reader.h"
 
@@ -34,10 +34,11 @@ std::uint64_t frame_at(double seconds) {
 // A 640x480 video picture read as text mode's 80x25 cells: each text screen row from the first
 // video row that shows it, each dot lit when brighter than a third of the text's grey.
 std::vector<std::string> cells_of(const std::vector<std::uint32_t>& picture) {
-    const capture::video_picture layout_of({640, 480}, capture::text_screen_width, capture::text_screen_height);
-    std::vector<int> video_row(capture::text_screen_height, -1);
+    using hosts::picture::text_screen;
+    const capture::video_picture layout_of({640, 480}, text_screen::width, text_screen::height);
+    std::vector<int> video_row(text_screen::height, -1);
     for (int r = 479; r >= 0; --r) video_row[static_cast<std::size_t>(layout_of.source_row(r))] = r;
-    return scenes::read_text_cells([&](int x, int y) {
+    return test_support::read_text_cells([&](int x, int y) {
         const int r = video_row[static_cast<std::size_t>(y)];
         return r >= 0 && ((picture[static_cast<std::size_t>(r * 640 + x)] >> 8) & 0xFF) > 0x38;
     });
@@ -97,8 +98,8 @@ TEST_F(clean_end, a_run_the_intro_ends_closes_on_text_modes_screen_held_two_seco
         ASSERT_TRUE(v.error.empty()) << v.error;
         ASSERT_EQ(v.picture_times.size(), result.video_frames);
         EXPECT_LT(brightest(v.pictures[0]), 24) << "black before text mode";
-        EXPECT_EQ(cells_of(v.pictures[1]), scenes::text_rows_of(r.lines)) << "the text screen's first picture";
-        EXPECT_EQ(cells_of(v.pictures[2]), scenes::text_rows_of(r.lines)) << "the video's last picture";
+        EXPECT_EQ(cells_of(v.pictures[1]), test_support::text_rows_of(r.lines)) << "the text screen's first picture";
+        EXPECT_EQ(cells_of(v.pictures[2]), test_support::text_rows_of(r.lines)) << "the video's last picture";
         // The sound goes on, silent, to the end of the last picture.
         const capture::frame_rate rate = capture::video_frame_rate(r.fps);
         const double video_seconds = static_cast<double>(result.video_frames) * rate.den / rate.num;

@@ -16,6 +16,7 @@
 #include "frontend.h"
 #include "hardware/scan_codes.h"
 #include "simulated_run.h"
+#include "support/text_cells.h"
 
 namespace libretro_tests {
 
@@ -26,31 +27,10 @@ std::vector<std::uint8_t> built_data_file() {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The cells of the text screen's 80 x 25 that hold any ink.
-std::vector<std::string> inked_cells(const picture& p) {
-    std::vector<std::string> lines(25, std::string(80, ' '));
-    for (unsigned y = 0; y < p.height; ++y)
-        for (unsigned x = 0; x < p.width; ++x)
-            if (p.pixels[std::size_t{y} * p.width + x] != 0) lines[y / 16][x / 8] = '#';
-    return lines;
-}
-
-// What the text screen shows of `text` (LF, CR and printable bytes): '#' for a visible character.
-std::vector<std::string> cells_of(const std::string& text) {
-    std::vector<std::string> lines(25, std::string(80, ' '));
-    std::size_t line = 0, column = 0;
-    for (const char c : text) {
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        } else if (c == '\r') {
-            column = 0;
-        } else {
-            if (c != ' ') lines[line][column] = '#';
-            ++column;
-        }
-    }
-    return lines;
+// A text screen picture read back as characters.
+std::vector<std::string> text_of(const picture& p) {
+    return test_support::read_text_cells(
+        [&](int x, int y) { return p.pixels[static_cast<std::size_t>(y) * p.width + static_cast<std::size_t>(x)] != 0; });
 }
 
 void expect_same_run(const frontend& core, const simulated_run& sim) {
@@ -127,8 +107,6 @@ TEST(libretro_core, space_and_button_a_open_the_secret_part) {
 // ESC or Start fades the picture out and leaves the end text on the text screen, which stays until
 // a key is pressed (or for ten seconds) before the core asks the frontend to shut down.
 TEST(libretro_core, esc_and_start_end_with_the_end_text_then_a_shutdown) {
-    const std::string end_text =
-        "\n\rHohoo! Intro released 5.11.1993 \n\rTo kontak us, find the secret-bart (tosi hanka-la!) \n\r";
     struct ending {
         const char* name;
         bool joypad;
@@ -159,7 +137,8 @@ TEST(libretro_core, esc_and_start_end_with_the_end_text_then_a_shutdown) {
         EXPECT_EQ(*core.shutdown_after, e.key_after ? ended_at + 5 : ended_at + 699);
         const picture& last = core.pictures.back();
         ASSERT_EQ(last.height, 400u);
-        EXPECT_EQ(inked_cells(last), cells_of(end_text));
+        EXPECT_EQ(text_of(last), test_support::text_rows_of({"", "Hohoo! Intro released 5.11.1993",
+                                                             "To kontak us, find the secret-bart (tosi hanka-la!)"}));
         EXPECT_TRUE(std::all_of(core.sound.end() - 2 * 629 * 100, core.sound.end(), [](std::int16_t s) { return s == 0; }));
     }
 }
@@ -177,7 +156,6 @@ TEST(libretro_core, finds_the_data_file_or_says_what_the_intro_says) {
     std::filesystem::create_directories(empty);
     std::vector<std::uint8_t> spoiled = data;
     std::fill_n(spoiled.begin(), 1084, std::uint8_t{0xff});
-    const std::string corrupted = "Data file corrupted ! ";
 
     struct start {
         const char* name;
@@ -205,7 +183,8 @@ TEST(libretro_core, finds_the_data_file_or_says_what_the_intro_says) {
         }
         core.run_frame();
         ASSERT_EQ(core.pictures.back().width, 640u);
-        EXPECT_EQ(inked_cells(core.pictures.back()), cells_of(corrupted));
+        ASSERT_EQ(core.pictures.back().height, 400u);
+        EXPECT_EQ(text_of(core.pictures.back()), test_support::text_rows_of({"Data file corrupted !"}));
         core.key(RETROK_SPACE, true);
         core.run_frame();
         EXPECT_EQ(core.shutdown_after, std::optional<std::size_t>{2});

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/picture/text_screen.h"
+#include "common/player/frame_samples.h"
 #include "common/player/module_player.h"
 #include "hardware/hardware.h"
 #include "run_intro.h"
@@ -21,7 +23,6 @@
 #include "vga_clock.h"
 #include "capture/frame_timing.h"
 #include "capture/image.h"
-#include "capture/text_screen.h"
 #include "layout.h"
 #include "capture/video_picture.h"
 #include "capture/video_writer.h"
@@ -41,12 +42,6 @@ constexpr double end_hold_seconds = 2.0;
 
 std::uint64_t frames_of(double seconds) {
     return static_cast<std::uint64_t>(std::llround(seconds * static_cast<double>(hw::refresh_millihertz) / 1000.0));
-}
-
-// Audio sample frames from virtual time 0 to the start of video frame n: the music stays in step
-// with the pictures over any length, with no drift from rounding.
-std::uint64_t samples_before(std::uint64_t n) {
-    return n * static_cast<std::uint64_t>(rate) * 1000 / hw::refresh_millihertz;
 }
 
 // Ends the run from inside a frame when the video cannot be written.
@@ -73,7 +68,7 @@ public:
 
     // The sound of the frame that ends at boundary `frame`.
     frame_sound frame(std::uint64_t frame, outcome& result) {
-        const std::size_t count = samples_before(frame) - samples_before(frame - 1);
+        const std::size_t count = hosts::samples_before_frame(frame, rate) - hosts::samples_before_frame(frame - 1, rate);
         samples_.assign(2 * count, 0);
         if (host_.music_device.playing) {
             if (!loaded_) {
@@ -169,8 +164,13 @@ public:
     // The intro ended inside intro frame `last_shown` and switched to text mode: the screen, with
     // `text` on it, is shown from the next intro frame on for end_hold_seconds. Its sound is silence.
     void hold_text_screen(std::uint64_t last_shown, std::string_view text) {
-        video_picture text_picture(o_.size, text_screen_width, text_screen_height);
-        text_picture.convert(text_screen(text).data(), movie_.picture());
+        using hosts::picture::text_screen;
+        text_screen screen;
+        screen.write(text);
+        std::vector<std::uint32_t> pixels(std::size_t{text_screen::width} * text_screen::height);
+        screen.draw(pixels.data());
+        video_picture text_picture(o_.size, text_screen::width, text_screen::height);
+        text_picture.convert(pixels.data(), movie_.picture());
         const std::uint64_t first = video_frames_before(last_shown + 1, o_.fps),
                             end = video_frames_before(last_shown + 1 + frames_of(end_hold_seconds), o_.fps);
         for (std::uint64_t m = first; m < end; ++m)

@@ -202,8 +202,8 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
 RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
     info->geometry.base_width = layout::screen_width;
     info->geometry.base_height = layout::screen_height;
-    info->geometry.max_width = hosts::libretro::text_screen::width;
-    info->geometry.max_height = hosts::libretro::text_screen::height;
+    info->geometry.max_width = hosts::picture::text_screen::width;
+    info->geometry.max_height = hosts::picture::text_screen::height;
     // The original display's 4:3, each pixel of mode 0x13 1.2 times as tall as wide; mode 3's
     // 640 x 400 fills the same screen.
     info->geometry.aspect_ratio = 4.0f / 3.0f;

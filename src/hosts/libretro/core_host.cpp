@@ -94,8 +94,8 @@ void core_host::picture(std::vector<std::uint32_t>& pixels, unsigned& width, uns
         hw::screen_to_rgb(pixels.data());
         return;
     }
-    width = text_screen::width;
-    height = text_screen::height;
+    width = picture::text_screen::width;
+    height = picture::text_screen::height;
     pixels.resize(std::size_t{width} * height);
     text_.draw(pixels.data());
 }

@@ -19,9 +19,9 @@
 
 #include "common/frame_pacer.h"
 #include "common/memory_files.h"
+#include "common/picture/text_screen.h"
 #include "host.h"
 #include "libretro/core_music.h"
-#include "libretro/text_screen.h"
 
 namespace hosts::libretro {
 
@@ -75,7 +75,7 @@ private:
         core_host& owner_;
     };
 
-    text_screen text_;
+    picture::text_screen text_;
     core_music music_{text_};
     file_bytes files_;
     memory_files open_files_{files_};

@@ -12,19 +12,28 @@ namespace {
 
 const std::vector<std::string> devices = {"The frontend's audio output"};
 
-// The set-up's console: its text on the text screen, its keys the answers given beforehand.
+// The set-up's console: its text on the text screen, its keys the answers given beforehand. The
+// dialogue writes for a terminal, where a line feed starts the next line at its start; the text
+// screen is DOS's, where it only goes down a row.
 class answering_console final : public hw::console {
 public:
-    answering_console(text_screen& screen, std::string answers) : screen_(screen), answers_(std::move(answers)) {}
+    answering_console(picture::text_screen& screen, std::string answers) : screen_(screen), answers_(std::move(answers)) {}
 
     int read_key() override {
         if (next_ == answers_.size()) return end_of_input;
         return static_cast<unsigned char>(answers_[next_++]);
     }
-    void write(std::string_view text) override { screen_.write(text); }
+    void write(std::string_view text) override {
+        for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
+            screen_.write(text.substr(0, line_end));
+            screen_.write("\r\n");
+            text.remove_prefix(line_end + 1);
+        }
+        screen_.write(text);
+    }
 
 private:
-    text_screen& screen_;
+    picture::text_screen& screen_;
     std::string answers_;
     std::size_t next_ = 0;
 };

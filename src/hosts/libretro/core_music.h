@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <span>
 
+#include "common/picture/text_screen.h"
 #include "common/player/module_player.h"
 #include "common/setup_dialogue.h"
 #include "host.h"
-#include "libretro/text_screen.h"
 
 namespace hosts::libretro {
 
 class core_music final : public hw::music_device {
 public:
     // The dialogue's text goes to `screen`.
-    explicit core_music(text_screen& screen) : screen_(screen) {}
+    explicit core_music(picture::text_screen& screen) : screen_(screen) {}
 
     // Before a run: whether the set-up answers with sound.
     void answer_with_sound(bool sound) { sound_ = sound; }
@@ -33,7 +33,7 @@ public:
     void render(std::int16_t* interleaved, std::size_t frames);
 
 private:
-    text_screen& screen_;
+    picture::text_screen& screen_;
     module_player player_;
     setup_choice choice_;
     bool sound_ = true;

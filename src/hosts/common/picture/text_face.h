@@ -1,11 +1,11 @@
-// The face the capture draws text mode's characters in: 8x16 cells, as a VGA adapter's text mode
-// has them, for the printable ASCII characters.
+// The face text mode's screen is drawn in: 8x16 cells, as a VGA adapter's text mode has them, for
+// the printable ASCII characters. It is the hosts' own, so a text screen needs no system font.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace capture {
+namespace hosts::picture {
 
 inline constexpr int text_cell_width = 8, text_cell_height = 16;
 
@@ -15,4 +15,4 @@ using glyph_rows = std::array<std::uint8_t, text_cell_height>;
 // The glyph of a byte; a blank cell for the space and for every byte outside '!'..'~'.
 glyph_rows text_glyph(unsigned char code);
 
-}  // namespace capture
+}  // namespace hosts::picture

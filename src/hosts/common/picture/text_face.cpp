@@ -1,12 +1,12 @@
-// The text screen's face: printable ASCII in 8x16 cells, drawn for this tool in the manner of a VGA
+// The text screen's face: printable ASCII in 8x16 cells, drawn in the manner of a VGA
 // adapter's text font (strokes two dots wide, the eighth column left blank between characters).
 // Each glyph gives the cell row its art starts on and its rows of art, eight dots each ('#' ink,
 // '.' none); the rows it does not give are blank. A malformed glyph does not compile.
-#include "capture/text_face.h"
+#include "common/picture/text_face.h"
 
 #include <string_view>
 
-namespace capture {
+namespace hosts::picture {
 
 namespace {
 
@@ -954,4 +954,4 @@ glyph_rows text_glyph(unsigned char code) {
     return rows;
 }
 
-}  // namespace capture
+}  // namespace hosts::picture
