@@ -110,6 +110,7 @@ web: deps-run deps-web
 	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target data_file
 	@JOBS=$(JOBS) scripts/build-libopenmpt-wasm $(OPENMPT_WASM)
+	@mkdir -p $(BUILD_WEB)
 	@# emcmake repeats the whole cmake command line on stderr: left out, anything else shown.
 	@NODE_PATH=/usr/share/nodejs emcmake $(CMAKE_CONFIGURE) -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DTARVELOX_OPENMPT_WASM=$(abspath $(OPENMPT_WASM)) \
@@ -160,7 +161,7 @@ test-windows: $(TEST_DEPS) deps-wine build windows
 # The archives for every platform in $(DIST): the Debian package, the Windows zip, the web site's zip
 # and their SHA256SUMS.
 release: package windows web
-	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST)
+	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST) $(WINDOWS_DEPS)
 
 # Then the same archives built again from a copy of the tree in another folder, over the same
 # third-party libraries: every byte the same, and no folder of either build inside.

@@ -67,7 +67,7 @@ same_bytes() {
     ok=1
     say "$f differs between the two folders"
     if command -v diffoscope >/dev/null; then
-      diffoscope --no-progress --text - --max-report-size 40000 --exclude-directory-metadata=yes \
+      diffoscope --no-progress --text - --exclude-directory-metadata=yes \
         "$dist/$f" "$again/dist/$f" 2>&1 | head -n 80 >&2 || true
     fi
   done
