@@ -19,7 +19,9 @@ PREFIX     ?= /usr/local
 MAKEFLAGS  += --no-print-directory
 # The last commit's time is the build's wherever a time is written (the package's files, the zips'),
 # so that the same sources give the same archives.
-SOURCE_DATE_EPOCH ?= $(shell git -C $(CURDIR) log -1 --format=%ct 2>/dev/null)
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell git -C $(CURDIR) log -1 --format=%ct 2>/dev/null)
+endif
 ifneq ($(SOURCE_DATE_EPOCH),)
 export SOURCE_DATE_EPOCH
 endif
