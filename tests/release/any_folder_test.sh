@@ -71,6 +71,8 @@ same_bytes() {
         "$dist/$f" "$again/dist/$f" 2>&1 | head -n 80 >&2 || true
     fi
   done
+  [ "$ok" = 0 ] ||
+    say "(the first build's folders are taken as they are: objects compiled before an upgrade of the system's compilers or headers stay as they were, and a fresh build shows whether that is the difference)"
   return $ok
 }
 
