@@ -6,6 +6,8 @@ BUILD_WEB  ?= build-web
 BUILD_WINDOWS ?= build-windows
 # SDL2 and libopenmpt built for Windows, kept while their versions and flags stay the same.
 WINDOWS_DEPS  ?= $(BUILD_WINDOWS)/deps
+# libopenmpt built for the web, kept likewise.
+OPENMPT_WASM  ?= $(BUILD_WEB)/libopenmpt
 DIST       ?= dist
 JOBS       ?= $(shell nproc)
 # WERROR=ON turns every compiler warning into an error (CI builds so).
@@ -15,6 +17,14 @@ CMAKE_CONFIGURE = cmake --log-level=NOTICE -DTARVELOX_WERROR=$(WERROR)
 PREFIX     ?= /usr/local
 # The nested makes under cmake --build would name every folder they enter and leave.
 MAKEFLAGS  += --no-print-directory
+# The last commit's time is the build's wherever a time is written (the package's files, the zips'),
+# so that the same sources give the same archives.
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell git -C $(CURDIR) log -1 --format=%ct 2>/dev/null)
+endif
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
 # The Debian packages come in sets (scripts/install-deps): run for building and starting the intro,
 # one set for each further kind of work. Each target asks for the sets it needs, before its build.
@@ -114,14 +124,15 @@ bench: $(TEST_DEPS) build web node_modules/.package-lock.json
 
 # The web host: a static site in $(BUILD_WEB)/site (index.html, the .js, the .wasm, tarvelox.dat, the
 # manifest, its icon and the service worker)
-# that any static web server can host. libopenmpt for the web is built once into $(BUILD_WEB).
+# that any static web server can host. libopenmpt for the web is built once into $(OPENMPT_WASM).
 web: deps-run deps-web
 	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target data_file
-	@JOBS=$(JOBS) scripts/build-libopenmpt-wasm $(BUILD_WEB)/libopenmpt
+	@JOBS=$(JOBS) scripts/build-libopenmpt-wasm $(OPENMPT_WASM)
+	@mkdir -p $(BUILD_WEB)
 	@# emcmake repeats the whole cmake command line on stderr: left out, anything else shown.
 	@NODE_PATH=/usr/share/nodejs emcmake $(CMAKE_CONFIGURE) -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=MinSizeRel \
-		-DTARVELOX_OPENMPT_WASM=$(abspath $(BUILD_WEB))/libopenmpt \
+		-DTARVELOX_OPENMPT_WASM=$(abspath $(OPENMPT_WASM)) \
 		-DTARVELOX_DATA_FILE=$(abspath $(BUILD))/tarvelox.dat -DTARVELOX_ICONS=$(abspath $(BUILD))/icons \
 		>/dev/null 2>$(BUILD_WEB)/configure.log; \
 		status=$$?; grep -v '^configure: ' $(BUILD_WEB)/configure.log >&2; exit $$status
@@ -169,10 +180,14 @@ test-windows: $(TEST_DEPS) deps-wine build windows
 # The archives for every platform in $(DIST): the Debian package, the Windows zip, the web site's zip
 # and their SHA256SUMS.
 release: package windows web
-	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST)
+	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST) $(WINDOWS_DEPS)
 
+# Then the same archives built again from a copy of the tree in another folder, over the same
+# third-party libraries: every byte the same, and no folder of either build inside.
 test-release: $(TEST_DEPS) deps-wine release
 	@tests/release/release_test.sh $(DIST) $(BUILD) $(BUILD_WEB)/site
+	@JOBS=$(JOBS) WERROR=$(WERROR) tests/release/any_folder_test.sh $(DIST) $(WINDOWS_DEPS) $(OPENMPT_WASM) \
+		$(BUILD) $(BUILD_WEB) $(BUILD_WINDOWS)
 
 clean:
 	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WINDOWS) $(DIST)
