@@ -2,8 +2,9 @@
 # The release archives unpacked and looked into: the checksums, the Debian package's name, version
 # and data file, the Windows zip's files (an .exe that imports only Windows' own DLLs and carries
 # its icon and version, the data file, README.txt in CR LF, a file_id.diz of at most 10 lines of 45
-# columns), the zip run under Wine from its unpacked folder, and the web zip against the site it
-# was made from, file by file and size by size.
+# columns), the zip run under Wine from its unpacked folder, the web zip against the site it was
+# made from, file by file and size by size, and that no program in them reads a variable of the
+# tests'.
 #   release_test.sh <dist> <native build folder> <site folder>
 set -euo pipefail
 
