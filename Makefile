@@ -4,6 +4,7 @@ BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 BUILD_WEB  ?= build-web
 BUILD_WINDOWS ?= build-windows
+BUILD_ARM64   ?= build-arm64
 # SDL2 and libopenmpt built for Windows, kept while their versions and flags stay the same.
 WINDOWS_DEPS  ?= $(BUILD_WINDOWS)/deps
 DIST       ?= dist
@@ -18,13 +19,13 @@ MAKEFLAGS  += --no-print-directory
 
 # The Debian packages come in sets (scripts/install-deps): run for building and starting the intro,
 # one set for each further kind of work. Each target asks for the sets it needs, before its build.
-DEPS_SETS  = run test web fuzz package video windows libretro
+DEPS_SETS  = run test web fuzz package video windows libretro arm64
 DEPS       = $(addprefix deps-,$(DEPS_SETS))
 # The suites link GoogleTest and FFmpeg's libraries, build the package and run the libretro core.
 TEST_DEPS  = deps-test deps-video deps-package deps-libretro
 
 .PHONY: all deps $(DEPS) deps-wine configure build run install package capture libretro check test test-asan test-web \
-	fuzz-ci bench docs web web-run windows test-windows release test-release clean
+	fuzz-ci bench docs web web-run windows test-windows arm64 package-arm64 test-arm64 release test-release clean
 
 all: build
 
@@ -75,8 +76,8 @@ libretro: deps-run deps-libretro configure
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz
 # targets' regression over their corpus, the web site in headless Chromium, the Windows program
-# under Wine and the release archives.
-check: test test-asan fuzz-ci test-web test-windows test-release
+# under Wine, the aarch64 builds under qemu-user and the release archives.
+check: test test-asan fuzz-ci test-web test-windows test-arm64 test-release
 
 # ctest shows its progress on one line in a terminal, and the output of a test that fails.
 CTEST = ctest --output-on-failure --progress --no-tests=error
@@ -152,6 +153,28 @@ windows: deps-run deps-windows
 # build's helpers check the screen and make the reference frame.
 test-windows: $(TEST_DEPS) deps-wine build windows
 	@tests/windows/wine_test.sh $(BUILD_WINDOWS) $(BUILD)
+
+# The program and the libretro core for aarch64 Linux, cross-built with Debian's compilers against
+# Debian's arm64 libraries (multiarch): $(BUILD_ARM64)/tarvelox, $(BUILD_ARM64)/tarvelox_libretro.so and
+# the core's tests. The data file, the icons and the text screen's font maker are the native build's.
+arm64: deps-run deps-libretro deps-arm64
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target data_file tarvelox-text-font-maker tarvelox_libretro_digest
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD_ARM64) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(abspath scripts/aarch64-linux-gnu.cmake) \
+		-DTARVELOX_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(BUILD_ARM64) -j $(JOBS)
+
+# The arm64 Debian package: $(BUILD_ARM64)/tarvelox_<version>_arm64.deb.
+package-arm64: deps-package arm64
+	@cd $(BUILD_ARM64) && { cpack -G DEB >/dev/null 2>cpack.log; status=$$?; \
+		grep -v 'Generating dependency list' cpack.log >&2; exit $$status; }
+
+# The aarch64 builds under qemu-user: the core's tests in the frontend of their own, the core's whole
+# run against the x86_64 core's, and the program's title in Xvfb (skipped, loudly, without qemu-user).
+test-arm64: $(TEST_DEPS) build arm64
+	@cd $(BUILD_ARM64) && $(CTEST) -j $(JOBS)
+	@tests/arm64/arm64_test.sh $(BUILD_ARM64) $(BUILD)
 
 # The archives for every platform in $(DIST): the Debian package, the Windows zip, the web site's zip
 # and their SHA256SUMS.
