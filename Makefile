@@ -176,13 +176,13 @@ test-arm64: $(TEST_DEPS) build arm64
 	@cd $(BUILD_ARM64) && $(CTEST) -j $(JOBS)
 	@tests/arm64/arm64_test.sh $(BUILD_ARM64) $(BUILD)
 
-# The archives for every platform in $(DIST): the Debian package, the Windows zip, the web site's zip
-# and their SHA256SUMS.
-release: package windows web
-	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST)
+# The archives for every platform in $(DIST): the Debian packages for amd64 and arm64, the Windows
+# zip, the web site's zip, the libretro core's zips for x86_64 and aarch64, and their SHA256SUMS.
+release: package windows web libretro package-arm64
+	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST) $(BUILD_ARM64)
 
 test-release: $(TEST_DEPS) deps-wine release
-	@tests/release/release_test.sh $(DIST) $(BUILD) $(BUILD_WEB)/site
+	@tests/release/release_test.sh $(DIST) $(BUILD) $(BUILD_WEB)/site $(BUILD_ARM64)
 
 clean:
 	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WINDOWS) $(DIST)
