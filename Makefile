@@ -174,7 +174,7 @@ package-arm64: deps-package arm64
 # run against the x86_64 core's, and the program's title in Xvfb (skipped, loudly, without qemu-user).
 test-arm64: $(TEST_DEPS) build arm64
 	@cd $(BUILD_ARM64) && $(CTEST) -j $(JOBS)
-	@tests/arm64/arm64_test.sh $(BUILD_ARM64) $(BUILD)
+	@tests/arm64/arm64_test.sh $(BUILD_ARM64) $(BUILD) core_as_on_x86_64 title_of_the_build
 
 # The archives for every platform in $(DIST): the Debian packages for amd64 and arm64, the Windows
 # zip, the web site's zip, the libretro core's zips for x86_64 and aarch64, and their SHA256SUMS.
@@ -185,4 +185,4 @@ test-release: $(TEST_DEPS) deps-wine release
 	@tests/release/release_test.sh $(DIST) $(BUILD) $(BUILD_WEB)/site $(BUILD_ARM64)
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WINDOWS) $(DIST)
+	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WINDOWS) $(BUILD_ARM64) $(DIST)

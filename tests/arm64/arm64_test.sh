@@ -6,8 +6,8 @@
 #   arm64_test.sh --list                                  the cases' names
 #   arm64_test.sh <folder> <native build folder> [case...]   the cases named, all when none is
 #
-# The folder is the aarch64 build (make arm64), or for the package's case a root the arm64 .deb was
-# unpacked into. Debian's arm64 libraries are found where multiarch installs them, and so is arm64's
+# The folder is the aarch64 build (make arm64) for the build's cases, or for the package's case a
+# root the arm64 .deb was unpacked into (the release test's). Debian's arm64 libraries are found where multiarch installs them, and so is arm64's
 # loader: qemu-user needs no root folder. The native build gives the screen checker (e2e_tool) and
 # the x86_64 core with its frontend. Without qemu-user the test says so and is skipped.
 set -euo pipefail
