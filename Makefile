@@ -171,7 +171,7 @@ package-arm64: deps-package arm64
 		grep -v 'Generating dependency list' cpack.log >&2; exit $$status; }
 
 # The aarch64 builds under qemu-user: the core's tests in the frontend of their own, the core's whole
-# run against the x86_64 core's, and the program's title in Xvfb (skipped, loudly, without qemu-user).
+# run against the x86_64 core's, and the program's title in Xvfb; deps-arm64 has installed qemu-user.
 test-arm64: $(TEST_DEPS) build arm64
 	@cd $(BUILD_ARM64) && $(CTEST) -j $(JOBS)
 	@tests/arm64/arm64_test.sh $(BUILD_ARM64) $(BUILD) core_as_on_x86_64 title_of_the_build
