@@ -4,6 +4,7 @@ BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 BUILD_WEB  ?= build-web
 BUILD_WINDOWS ?= build-windows
+BUILD_ARM64   ?= build-arm64
 # SDL2 and libopenmpt built for Windows, kept while their versions and flags stay the same.
 WINDOWS_DEPS  ?= $(BUILD_WINDOWS)/deps
 # libopenmpt built for the web, kept likewise.
@@ -28,13 +29,13 @@ endif
 
 # The Debian packages come in sets (scripts/install-deps): run for building and starting the intro,
 # one set for each further kind of work. Each target asks for the sets it needs, before its build.
-DEPS_SETS  = run test web fuzz package video windows libretro
+DEPS_SETS  = run test web fuzz package video windows libretro arm64
 DEPS       = $(addprefix deps-,$(DEPS_SETS))
 # The suites link GoogleTest and FFmpeg's libraries, build the package and run the libretro core.
 TEST_DEPS  = deps-test deps-video deps-package deps-libretro
 
 .PHONY: all deps $(DEPS) deps-wine configure build run install package capture libretro video check test test-asan test-web \
-	fuzz-ci bench docs web web-run windows test-windows release test-release clean
+	fuzz-ci bench docs web web-run windows test-windows arm64 package-arm64 test-arm64 release test-release clean
 
 all: build
 
@@ -98,8 +99,8 @@ video: capture
 # Every test: the normal build, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end tests run once, on the normal build), then the fuzz
 # targets' regression over their corpus, the web site in headless Chromium, the Windows program
-# under Wine and the release archives.
-check: test test-asan fuzz-ci test-web test-windows test-release
+# under Wine, the aarch64 builds under qemu-user and the release archives.
+check: test test-asan fuzz-ci test-web test-windows test-arm64 test-release
 
 # ctest shows its progress on one line in a terminal, and the output of a test that fails.
 CTEST = ctest --output-on-failure --progress --no-tests=error
@@ -177,17 +178,39 @@ windows: deps-run deps-windows
 test-windows: $(TEST_DEPS) deps-wine build windows
 	@tests/windows/wine_test.sh $(BUILD_WINDOWS) $(BUILD)
 
-# The archives for every platform in $(DIST): the Debian package, the Windows zip, the web site's zip
-# and their SHA256SUMS.
-release: package windows web
-	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST) $(WINDOWS_DEPS)
+# The program and the libretro core for aarch64 Linux, cross-built with Debian's compilers against
+# Debian's arm64 libraries (multiarch): $(BUILD_ARM64)/tarvelox, $(BUILD_ARM64)/tarvelox_libretro.so and
+# the core's tests. The data file and the icons are the native build's.
+arm64: deps-run deps-libretro deps-arm64
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target data_file tarvelox_libretro_digest
+	@$(CMAKE_CONFIGURE) -S . -B $(BUILD_ARM64) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(abspath scripts/aarch64-linux-gnu.cmake) \
+		-DTARVELOX_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(BUILD_ARM64) -j $(JOBS)
+
+# The arm64 Debian package: $(BUILD_ARM64)/tarvelox_<version>_arm64.deb.
+package-arm64: deps-package arm64
+	@cd $(BUILD_ARM64) && { cpack -G DEB >/dev/null 2>cpack.log; status=$$?; \
+		grep -v 'Generating dependency list' cpack.log >&2; exit $$status; }
+
+# The aarch64 builds under qemu-user: the core's tests in the frontend of their own, the core's whole
+# run against the x86_64 core's, and the program's title in Xvfb; deps-arm64 has installed qemu-user.
+test-arm64: $(TEST_DEPS) build arm64
+	@cd $(BUILD_ARM64) && $(CTEST) -j $(JOBS)
+	@tests/arm64/arm64_test.sh $(BUILD_ARM64) $(BUILD) core_as_on_x86_64 title_of_the_build
+
+# The archives for every platform in $(DIST): the Debian packages for amd64 and arm64, the Windows
+# zip, the web site's zip, the libretro core's zips for x86_64 and aarch64, and their SHA256SUMS.
+release: package windows web libretro package-arm64
+	@scripts/make-release $(BUILD) $(BUILD_WINDOWS) $(BUILD_WEB)/site $(DIST) $(BUILD_ARM64) $(WINDOWS_DEPS)
 
 # Then the same archives built again from a copy of the tree in another folder, over the same
 # third-party libraries: every byte the same, and no folder of either build inside.
 test-release: $(TEST_DEPS) deps-wine release
-	@tests/release/release_test.sh $(DIST) $(BUILD) $(BUILD_WEB)/site
+	@tests/release/release_test.sh $(DIST) $(BUILD) $(BUILD_WEB)/site $(BUILD_ARM64)
 	@JOBS=$(JOBS) WERROR=$(WERROR) tests/release/any_folder_test.sh $(DIST) $(WINDOWS_DEPS) $(OPENMPT_WASM) \
-		$(BUILD) $(BUILD_WEB) $(BUILD_WINDOWS)
+		$(BUILD) $(BUILD_WEB) $(BUILD_WINDOWS) $(BUILD_ARM64)
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WINDOWS) $(DIST)
+	@rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WINDOWS) $(BUILD_ARM64) $(DIST)

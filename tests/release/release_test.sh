@@ -3,14 +3,17 @@
 # and data file, the Windows zip's files (an .exe that imports only Windows' own DLLs and carries
 # its icon and version, the data file, README.txt in CR LF, a file_id.diz of at most 10 lines of 45
 # columns), the zip run under Wine from its unpacked folder, the web zip against the site it was
-# made from, file by file and size by size, and that no program in them reads a variable of the
-# tests'.
-#   release_test.sh <dist> <native build folder> <site folder>
+# made from, file by file and size by size; the arm64 package (lintian-clean, its program showing
+# the title under qemu-user), and the libretro core's zips, whose cores (under qemu-user for
+# aarch64) run the intro as the x86_64 build's core does; and that no program in them reads a
+# variable of the tests'.
+#   release_test.sh <dist> <native build folder> <site folder> <aarch64 build folder>
 set -euo pipefail
 
 dist=$(realpath "$1")
 build=$(realpath "$2")
 site=$(realpath "$3")
+arm64=$(realpath "$4")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
@@ -35,11 +38,14 @@ say() { echo "  $*" >&2; return 1; }
 deb=tarvelox-$version-linux-$arch.deb
 winzip=tarvelox-$version-windows-x64.zip
 webzip=tarvelox-$version-web.zip
+arm64_deb=tarvelox-$version-linux-arm64.deb
+retro_zips=(tarvelox-$version-libretro-x86_64.zip tarvelox-$version-libretro-aarch64.zip)
 
 sums() {
-  [ "$(cd "$dist" && ls | LC_ALL=C sort | tr '\n' ' ')" = "$(printf '%s\n' SHA256SUMS "$deb" "$webzip" "$winzip" | LC_ALL=C sort | tr '\n' ' ')" ] ||
+  [ "$(cd "$dist" && ls | LC_ALL=C sort | tr '\n' ' ')" = "$(printf '%s\n' SHA256SUMS "$deb" "$webzip" "$winzip" \
+      "$arm64_deb" "${retro_zips[@]}" | LC_ALL=C sort | tr '\n' ' ')" ] ||
     say "$dist holds $(cd "$dist" && ls | tr '\n' ' ')"
-  [ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || say "SHA256SUMS does not name the three archives"
+  [ "$(wc -l <"$dist/SHA256SUMS")" = 6 ] || say "SHA256SUMS does not name the six archives"
   (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || say "a checksum does not match"
 }
 
@@ -124,10 +130,58 @@ web_zip() {
   cmp -s "$work/web/tarvelox.dat" "$build/tarvelox.dat" || say "the site's tarvelox.dat is not the build's"
 }
 
+# The arm64 package: its fields, lintian without an error (its warnings shown), the data file, and a
+# program for aarch64 (that it shows the title is the arm64 suite's case, below).
+arm64_package() {
+  [ "$(dpkg-deb -f "$dist/$arm64_deb" Package Version Architecture | tr '\n' ' ')" = "Package: tarvelox Version: $version Architecture: arm64 " ] ||
+    say "the arm64 package's fields: $(dpkg-deb -f "$dist/$arm64_deb" Package Version Architecture | tr '\n' ' ')"
+  timeout 60 lintian --no-cfg "$dist/$arm64_deb" >"$work/lintian-arm64" 2>&1 || true
+  grep -v '^running with root privileges' "$work/lintian-arm64" >&2 || true
+  ! grep -q '^E: ' "$work/lintian-arm64" || say "lintian finds errors in the arm64 package"
+  dpkg-deb -x "$dist/$arm64_deb" "$work/deb-arm64"
+  cmp -s "$work/deb-arm64/usr/share/tarvelox/tarvelox.dat" "$build/tarvelox.dat" || say "the arm64 package's data file is not the build's"
+  file -b "$work/deb-arm64/usr/bin/tarvelox" | grep -q 'ELF 64-bit LSB pie executable, ARM aarch64' ||
+    say "the arm64 package's program is $(file -b "$work/deb-arm64/usr/bin/tarvelox")"
+}
+
+# Each libretro zip: the stripped core for its machine, exporting the libretro API alone, the build's
+# .info and data file, the README naming the version and the machine; the core run (under qemu-user
+# for aarch64) in the tests' frontend gives the x86_64 build's core's digests.
+libretro_zips() {
+  local native_digest=$build/tests/libretro/tarvelox_libretro_digest
+  "$native_digest" "$build/tarvelox_libretro.so" "$build/tarvelox.dat" >"$work/digest-build" ||
+    say "the build's own core did not run to its end"
+  local zip machine elf runner digest z listed exports
+  for zip in "${retro_zips[@]}"; do
+    machine=${zip##*-libretro-}
+    machine=${machine%.zip}
+    z=$work/$machine
+    listed=$(unzip -Z1 "$dist/$zip" | LC_ALL=C sort | tr '\n' ' ')
+    [ "$listed" = "README.txt tarvelox.dat tarvelox_libretro.info tarvelox_libretro.so " ] || say "$zip holds: $listed"
+    unzip -q "$dist/$zip" -d "$z"
+    case $machine in
+      x86_64) elf=x86-64 runner=() digest=$native_digest ;;
+      aarch64) elf='ARM aarch64' runner=("$(command -v qemu-aarch64)") digest=$arm64/tests/libretro/tarvelox_libretro_digest ;;
+      *) say "$zip is for no machine known here" ;;
+    esac
+    file -b "$z/tarvelox_libretro.so" | grep -q "^ELF 64-bit LSB shared object, $elf, .*, stripped$" ||
+      say "$zip's core is $(file -b "$z/tarvelox_libretro.so")"
+    exports=$(nm -D --defined-only "$z/tarvelox_libretro.so" | awk '{ print $3 }' | grep -v '^retro_' | tr '\n' ' ' || true)
+    [ -z "$exports" ] || say "$zip's core exports more than the libretro API: $exports"
+    cmp -s "$z/tarvelox_libretro.info" "$build/tarvelox_libretro.info" || say "$zip's .info is not the build's"
+    cmp -s "$z/tarvelox.dat" "$build/tarvelox.dat" || say "$zip's tarvelox.dat is not the build's"
+    grep -qF "tarvelox $version, the libretro core for $machine Linux" "$z/README.txt" || say "$zip's README.txt names another version or machine"
+    "${runner[@]}" "$digest" "$z/tarvelox_libretro.so" "$z/tarvelox.dat" >"$work/digest-$machine" ||
+      say "$zip's core did not run to its end"
+    diff "$work/digest-build" "$work/digest-$machine" >&2 || say "$zip's core runs otherwise than the build's"
+  done
+}
+
 # No program in the archives reads a variable of the tests': the package's, the .exe, the page's
 # WebAssembly and scripts.
 no_test_hooks() {
-  "$here/../package/no_test_hooks.sh" "$work/deb/usr/bin/tarvelox" "$work/windows/tarvelox.exe" "$work/web"/*.wasm "$work/web"/*.js
+  "$here/../package/no_test_hooks.sh" "$work/deb/usr/bin/tarvelox" "$work/windows/tarvelox.exe" "$work/web"/*.wasm "$work/web"/*.js \
+    "$work/deb-arm64/usr/bin/tarvelox" "$work"/{x86_64,aarch64}/tarvelox_libretro.so
 }
 
 check checksums sums
@@ -135,6 +189,8 @@ check debian_package debian_package
 check windows_zip windows_zip
 check exe_imports exe_imports
 check web_zip web_zip
+check arm64_package arm64_package
+check libretro_zips libretro_zips
 check no_test_hooks no_test_hooks
 echo "release: $passed passed, $failed failed"
 
@@ -142,5 +198,10 @@ echo "release: $passed passed, $failed failed"
 # shows the title and ends on ESC; its options as on Linux.
 if [ -f "$work/windows/tarvelox.exe" ]; then
   "$here/../windows/wine_test.sh" "$work/windows" "$build" data_beside_the_exe version || failed=$((failed + 1))
+fi
+# The arm64 package's program, unpacked beside Debian's arm64 libraries, under qemu-user in Xvfb: the
+# title, then ESC.
+if [ -f "$work/deb-arm64/usr/bin/tarvelox" ]; then
+  "$here/../arm64/arm64_test.sh" "$work/deb-arm64" "$build" title_of_the_package || failed=$((failed + 1))
 fi
 [ "$failed" = 0 ]
