@@ -61,6 +61,6 @@ std::string display_named() { return {}; }
 // waits two seconds for an answer before the end text can follow; the process's end takes the
 // window down without asking. A console of the program's own keeps the process for a key after the
 // last line, and the window would stand frozen until then: there it is closed first.
-bool window_goes_with_the_process() { return !console_is_ours(); }
+bool window_goes_with_the_process() { return !system::console_is_its_own(); }
 
 }  // namespace hosts::sdl
