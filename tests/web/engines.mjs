@@ -7,7 +7,8 @@
 // An engine is { name, missing(): why it cannot run here or null, start(): a session }; a session
 // { new_page(viewport), sound_peak(page, seconds), close() }; a page { goto(url), reload(), evaluate(fn, arg),
 // press(key), click(selector), close() }. `evaluate` runs `fn` (a self-contained function, its result
-// JSON) in the page and awaits it; `press` takes a key's character or "Escape"; `click` is a real click
+// JSON) in the page and awaits it; `press` takes a key's character, "Escape" or "Enter", after
+// any modifiers held ("Alt+Enter"); `click` is a real click
 // at the middle of the first element `selector` matches.
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -244,7 +245,12 @@ const firefox = {
           goto: (url) => page.goto(url).then(() => {}),
           reload: () => page.reload().then(() => {}),
           evaluate: (fn, arg) => page.evaluate(fn, arg),
-          press: (key) => page.keyboard.press(key),
+          async press(key) {
+            const keys = key.split(/\+(?=.)/);
+            for (const k of keys.slice(0, -1)) await page.keyboard.down(k);
+            await page.keyboard.press(keys.at(-1));
+            for (const k of keys.slice(0, -1).reverse()) await page.keyboard.up(k);
+          },
           click: (selector) => page.click(selector),
           close: () => page.close(),
         };
@@ -264,7 +270,7 @@ const firefox = {
 };
 
 // WebDriver's key values for the keys that are not characters.
-const webdriver_keys = { Escape: "\uE00C", Enter: "\uE007" };
+const webdriver_keys = { Escape: "\uE00C", Enter: "\uE007", Alt: "\uE00A" };
 
 const webkit = {
   name: "WebKit",
@@ -319,10 +325,11 @@ const webkit = {
             script: `return (${fn}).apply(null, arguments);`, args: [arg ?? null],
           }),
           press: (key) => {
-            const value = webdriver_keys[key] ?? key;
-            return call("POST", at("/actions"), { actions: [{
-              type: "key", id: "keyboard", actions: [{ type: "keyDown", value }, { type: "keyUp", value }],
-            }] }).then(() => call("DELETE", at("/actions")));
+            const values = key.split(/\+(?=.)/).map((k) => webdriver_keys[k] ?? k);
+            const actions = [...values.map((value) => ({ type: "keyDown", value })),
+              ...values.reverse().map((value) => ({ type: "keyUp", value }))];
+            return call("POST", at("/actions"), { actions: [{ type: "key", id: "keyboard", actions }] })
+              .then(() => call("DELETE", at("/actions")));
           },
           async click(selector) {
             const element = await call("POST", at("/element"), { using: "css selector", value: selector });

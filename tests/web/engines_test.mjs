@@ -2,8 +2,8 @@
 // a whole run with the set-up answered by keys, the title against the data file's picture, the
 // music measured (at the sound server where the engine plays through one), SPACE into the secret
 // part and ESC to the end text; the sharp picture on the plain canvas where the browser offers no
-// OffscreenCanvas; an offline reload; a browser without full screen; and an embedded page's keys
-// after its first click. An engine that is not installed is reported and skipped.
+// OffscreenCanvas; an offline reload; Full screen where the browser has none to give; and an embedded
+// page's keys after its first click. An engine that is not installed is reported and skipped.
 //   node tests/web/engines_test.mjs <site dir>
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -69,15 +69,16 @@ const lines_of = (page) => page.evaluate(() => document.getElementById("lines").
 const errors_of = (page) => page.evaluate(() => globalThis.tarvelox_errors);
 
 // A canvas's pixels, RGBA, as the page drew them: #screen, the frame as the host draws it, unless
-// `id` names another.
-async function canvas_pixels(page, id = "screen") {
-  const { width, height, encoded } = await page.evaluate((which) => {
-    const canvas = document.getElementById(which);
+// `id` names another; in the page's first frame when `framed`.
+async function canvas_pixels(page, id = "screen", framed = false) {
+  const { width, height, encoded } = await page.evaluate(([which, in_frame]) => {
+    const inner = in_frame ? document.querySelector("iframe").contentDocument : document;
+    const canvas = inner.getElementById(which);
     const bytes = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return { width: canvas.width, height: canvas.height, encoded: btoa(text) };
-  }, id);
+  }, [id, framed]);
   return Object.assign(new Uint8Array(Buffer.from(encoded, "base64")), { width, height });
 }
 
@@ -193,6 +194,82 @@ for (const engine of engines) {
       assert.ok(shown.width >= 640 && shown.height >= 400, `the picture is ${shown.width}x${shown.height}`);
       assert.deepEqual(sharp_faults(shown, title), { pure: 0, blended: 0 });
       assert.deepEqual(await errors_of(page), []);
+      await page.close();
+    });
+
+    // Offer only what the browser has: an iPhone has no full screen for an element; headless Firefox
+    // refuses every request.
+    const no_full_screen = [
+      ["no full screen for an element", `delete Element.prototype.requestFullscreen;
+        delete Document.prototype.fullscreenEnabled; delete Document.prototype.exitFullscreen;`],
+      ["the browser's own full screen", ""],
+    ];
+    for (const [name, head] of no_full_screen) {
+      test(`${name}: Full screen is offered only where it works, and Alt+Enter throws nothing`, async () => {
+        const { address } = await site_copy(head);
+        const page = await session.new_page({ width: 960, height: 720 });
+        await page.goto(address + "?sound=none");
+        assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+        const full_screen = () => page.evaluate(() => ({
+          offered: document.getElementById("full").checkVisibility(),
+          on: Boolean(document.fullscreenElement),
+        }));
+        if ((await full_screen()).offered) {
+          await page.click("#full");
+          // Given, or no longer offered.
+          assert.ok(await wait_for(async () => { const f = await full_screen(); return f.on || !f.offered; }, 5),
+            "Full screen is offered and does nothing");
+        }
+        await page.press("Alt+Enter");
+        await new Promise((done) => setTimeout(done, 500));
+        const seen = await full_screen();
+        if (seen.on) await page.evaluate(() => document.exitFullscreen());
+        assert.deepEqual(await errors_of(page), []);
+        await page.close();
+      });
+    }
+
+    test("?embed in another site's page: the first click lets the sound out and gives the intro the keys", async () => {
+      // The browser's rule for sound in a frame, kept by hand where the driver would count its own
+      // calls as the visitor's acts: a context is held until the frame has had a click.
+      const { dir, address } = await site_copy(`let acted = false;
+        addEventListener("pointerdown", () => { acted = true; }, true);
+        const Original = globalThis.AudioContext;
+        globalThis.AudioContext = class extends Original {
+          constructor(options) {
+            super(options);
+            this.addEventListener("statechange", () => { if (this.state === "running" && !acted) this.suspend(); });
+            if (!acted) this.suspend();
+          }
+          resume() {
+            if (acted) return super.resume();
+            return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
+          }
+        };`);
+      await writeFile(join(dir, "demo-database.html"), `<!doctype html><title>A demo database</title>
+<h1>An entry</h1><iframe src="index.html?embed" width="640" height="480" style="border:0" allow="autoplay; fullscreen"></iframe>`);
+      const page = await session.new_page({ width: 900, height: 700 });
+      await page.goto(address + "demo-database.html");
+      const framed = () => page.evaluate(() => {
+        const inner = document.querySelector("iframe").contentWindow;
+        const s = inner.tarvelox_status;
+        return s === undefined ? null : {
+          screen: s.screen, ended: s.ended, audio_state: s.audio_node ? s.audio_node.context.state : null,
+          hint: inner.document.getElementById("sound-hint").checkVisibility(), errors: inner.tarvelox_errors,
+        };
+      });
+      assert.ok(await wait_for(async () => (await framed())?.screen === "graphics", 15), "the embedded intro never started");
+      // At the title, which ends on ESC.
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page, "screen", true), title), 10), "no title in the frame");
+      const held = await framed();
+      assert.ok(held.audio_state === "suspended" && held.hint, `the sound is not held: ${JSON.stringify(held)}`);
+
+      await page.click("iframe");
+      assert.ok(await wait_for(async () => (await framed()).audio_state === "running", 5), "the click did not let the sound out");
+      assert.equal((await framed()).hint, false, "the hint stayed");
+      await page.press("Escape");
+      assert.ok(await wait_for(async () => (await framed()).ended, 5), "ESC after the first click did not reach the intro");
+      assert.deepEqual((await framed()).errors, []);
       await page.close();
     });
 

@@ -25,10 +25,10 @@ coarse.addEventListener("change", () => { if (coarse.matches) touch_seen(); });
 
 window.addEventListener("pointerdown", (event) => {
   if (event.pointerType === "touch" || event.pointerType === "pen") touch_seen();
-  // The first click or tap of an embedded page only lets the sound out.
+  // The first click or tap of an embedded page only lets the sound out (and, as any click, gives the
+  // frame the keyboard).
   if (sound_held()) {
     unlock_audio();
-    event.preventDefault();
     return;
   }
   unlock_audio();
