@@ -174,16 +174,34 @@ describe("an address answer not on offer: the set-up says which and asks", () =>
   }
 });
 
-describe("without AudioWorklet (a page not served securely)", () => {
-  test("the set-up says so and the intro runs without sound", async () => {
-    const page = await browser.newPage();
-    await page.addInitScript(() => delete globalThis.AudioWorkletNode);
-    await page.goto(address + "?sound=on&rate=44100");
-    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
-    assert.equal((await page_status(page)).audio_node, false);
-    assert.match(await page.locator("#lines").textContent(), /Cannot open The browser's audio output: .*AudioWorklet.*Going on without sound\./);
-    await page.close();
-  });
+describe("without AudioWorklet (a page not served securely): the set-up says so and the intro runs without sound", () => {
+  // A browser without it at all; and Chromium over plain http on a name other than localhost, which
+  // names AudioWorkletNode but gives its contexts no worklet.
+  const cases = [
+    ["no AudioWorkletNode", async (page) => {
+      await page.addInitScript(() => delete globalThis.AudioWorkletNode);
+      return address;
+    }, []],
+    ["plain http on another name", async () => new URL(address).href.replace("127.0.0.1", "tarvelox.test"),
+      ["--host-resolver-rules=MAP tarvelox.test 127.0.0.1"]],
+  ];
+  for (const [name, prepare, switches] of cases) {
+    test(name, async () => {
+      const own = switches.length > 0 ? await launch_browser(switches) : null;
+      try {
+        const page = await (own ?? browser).newPage();
+        const at = await prepare(page);
+        await page.goto(at + "?sound=on&rate=44100");
+        assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+        assert.equal((await page_status(page)).audio_node, false);
+        assert.match(await page.locator("#lines").textContent(),
+          /Cannot open The browser's audio output: this browser offers no AudioWorklet here \(it needs https or 127\.0\.0\.1\)Going on without sound\./);
+        await page.close();
+      } finally {
+        await own?.close();
+      }
+    });
+  }
 });
 
 describe("keys with Ctrl held", () => {

@@ -2,8 +2,8 @@
 // a whole run with the set-up answered by keys, the title against the data file's picture, the
 // music measured (at the sound server where the engine plays through one), SPACE into the secret
 // part and ESC to the end text; the sharp picture on the plain canvas where the browser offers no
-// OffscreenCanvas; an offline reload; Full screen where the browser has none to give; and an embedded
-// page's keys after its first click. An engine that is not installed is reported and skipped.
+// OffscreenCanvas; an offline reload; Full screen where the browser has none to give; an embedded
+// page's keys after its first click; and an iPhone's rules for sound. An engine that is not installed is reported and skipped.
 //   node tests/web/engines_test.mjs <site dir>
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -270,6 +270,52 @@ for (const engine of engines) {
       await page.press("Escape");
       assert.ok(await wait_for(async () => (await framed()).ended, 5), "ESC after the first click did not reach the intro");
       assert.deepEqual((await framed()).errors, []);
+      await page.close();
+    });
+
+    test("an iPhone's rules for sound: asked for as playback, let out at a click's end, taken up after an interruption", async () => {
+      // Kept by hand: the page may name its kind of sound; a context is let out only at the end of a
+      // tap or click; a call interrupts it, and a context asked to go on then does once the call ends.
+      const { address } = await site_copy(`if (!navigator.audioSession) {
+          Object.defineProperty(Navigator.prototype, "audioSession", { value: { type: "auto" }, configurable: true });
+        }
+        let tap_end = false;
+        for (const type of ["pointerup", "touchend"]) {
+          addEventListener(type, () => { tap_end = true; setTimeout(() => { tap_end = false; }, 0); }, true);
+        }
+        const Original = globalThis.AudioContext;
+        globalThis.AudioContext = class extends Original {
+          constructor(options) {
+            super(options);
+            this.call = null;
+            super.suspend();
+            globalThis.tarvelox_test_context = this;
+          }
+          get state() { return this.call !== null ? "interrupted" : super.state; }
+          resume() {
+            if (this.call !== null) return this.call.then(() => super.resume());
+            return tap_end ? super.resume() : new Promise(() => {});
+          }
+          interrupt() {
+            let end;
+            this.call = new Promise((done) => { end = done; });
+            this.call_ends = () => { this.call = null; end(); };
+            return super.suspend().then(() => this.dispatchEvent(new Event("statechange")));
+          }
+        };`);
+      const page = await session.new_page({ width: 960, height: 720 });
+      await page.goto(address + "?sound=on&rate=44100");
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+      assert.equal(await page.evaluate(() => navigator.audioSession.type), "playback");
+      assert.equal((await status_of(page)).audio_state, "suspended");
+      await page.click("#view");
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the click did not let the sound out");
+
+      await page.evaluate(() => globalThis.tarvelox_test_context.interrupt());
+      assert.equal((await status_of(page)).audio_state, "interrupted");
+      await page.evaluate(() => globalThis.tarvelox_test_context.call_ends());
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the sound did not go on after the call");
+      assert.deepEqual(await errors_of(page), []);
       await page.close();
     });
 

@@ -47,6 +47,8 @@ window.addEventListener("pointerdown", (event) => {
     picture.addEventListener("pointercancel", lift);
   }
 }, true);
+// On an iPhone the act that may let the sound out is a tap's end, not its start.
+for (const type of ["pointerup", "touchend"]) window.addEventListener(type, unlock_audio, true);
 for (const picture of [view, crt_canvas]) {
   picture.addEventListener("contextmenu", (event) => { if (event.pointerType !== "mouse") event.preventDefault(); });
 }
