@@ -4,15 +4,15 @@
 // MiniBrowser under its own Xvfb, driven by WebKitWebDriver's HTTP protocol). Each engine starts its
 // browser and every server it needs, and ends each of them by its pid.
 //
-// An engine is { name, missing(): why it cannot run here or null, start(): a session }; a session
-// { new_page(viewport), sound_peak(page, seconds), close() }; a page { goto(url), reload(), evaluate(fn, arg),
-// press(key), click(selector), close() }. `evaluate` runs `fn` (a self-contained function, its result
-// JSON) in the page and awaits it; `press` takes a key's character, "Escape" or "Enter", after
-// any modifiers held ("Alt+Enter"); `click` is a real click
-// at the middle of the first element `selector` matches.
+// An engine is { name, missing(): why it cannot run here or null, start(): a session }; a session is
+// { new_page(viewport), sound_peak(page, seconds), close() }; a page is { goto(url), reload(),
+// evaluate(fn, arg), press(key), click(selector), close() }. `evaluate` runs `fn` (a self-contained
+// function with a JSON result) in the page and awaits it; `press` takes a key's character, "Escape"
+// or "Enter", after any modifiers held ("Alt+Enter"); `click` is a real click at the middle of the
+// first element `selector` matches.
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -65,7 +65,6 @@ function own_process(command, args, options = {}) {
 
 // The pids of every living process below `pid`, from /proc.
 async function descendants(pid) {
-  const { readdir, readFile } = await import("node:fs/promises");
   const parent = new Map();
   for (const entry of await readdir("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
@@ -156,6 +155,7 @@ async function start_pulseaudio() {
       const bytes = Buffer.concat(chunks);
       let peak = 0;
       for (let i = 0; i + 1 < bytes.length; i += 2) peak = Math.max(peak, Math.abs(bytes.readInt16LE(i)));
+      // Half of what the time holds at the least (four bytes a frame): parec did record.
       if (bytes.length < seconds * rate * 2) throw new Error(`parec recorded ${bytes.length} bytes in ${seconds} s`);
       return peak / 32768;
     },
@@ -168,7 +168,7 @@ async function start_pulseaudio() {
 
 // The loudest sample the page's sound output sent out over `seconds`, through an analyser on it:
 // for an engine whose sound the test cannot hear at a server.
-function analyser_peak(page, seconds) {
+export function analyser_peak(page, seconds) {
   return page.evaluate(async (ms) => {
     const node = globalThis.tarvelox_status.audio_node;
     if (!globalThis.tarvelox_analyser) {
@@ -198,7 +198,6 @@ const chromium = {
     const browser = await launch_browser();
     const pids = (await descendants(process.pid)).filter((p) => !before.has(p));
     return {
-      hears_output: false,
       async new_page(viewport) {
         const page = await browser.newPage({ viewport });
         return {
@@ -237,7 +236,6 @@ const firefox = {
     }
     const pid = browser.process()?.pid;
     return {
-      hears_output: true,
       async new_page(viewport) {
         const page = await browser.newPage();
         await page.setViewport(viewport);
@@ -308,7 +306,6 @@ const webkit = {
     const at = (path) => `/session/${session}${path}`;
     // One page at a time: the session's window, sized for each.
     return {
-      hears_output: false,
       async new_page(viewport) {
         await call("POST", at("/window/rect"), viewport);
         // The window's outer size is what WebDriver sets: the page's own is made up to the size asked.

@@ -12,6 +12,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
+import { wait_for } from "./browser.mjs";
 import { engines } from "./engines.mjs";
 import { layout } from "./layout.mjs";
 import { intro_screens, same } from "./screens.mjs";
@@ -44,16 +45,6 @@ async function site_copy(head = "") {
   const close = () => (open ? new Promise((done) => { open = false; served.server.close(done); }) : undefined);
   closing.push(close);
   return { dir, address: served.address, close };
-}
-
-// Polls `probe` (async, true when done) every 50 ms for up to `seconds`; false on time-out.
-async function wait_for(probe, seconds) {
-  const end = Date.now() + seconds * 1000;
-  while (Date.now() < end) {
-    if (await probe()) return true;
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  return false;
 }
 
 // The page's status, and the text screen's lines.
