@@ -148,6 +148,7 @@ test-web: deps-test web node_modules/.package-lock.json
 	@node tests/web/address_test.mjs
 	@node tests/web/browser_test.mjs $(BUILD_WEB)/site
 	@node tests/web/visitor_test.mjs $(BUILD_WEB)/site
+	@node tests/web/engines_test.mjs $(BUILD_WEB)/site
 
 # Serves the site on 127.0.0.1 and prints the address to open.
 web-run: web

@@ -12,6 +12,7 @@ import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
 import { canvas_pixels, launch_browser, page_status, wait_for } from "./browser.mjs";
+import { analyser_peak as audio_peak } from "./engines.mjs";
 import { expand, intro_screens, same } from "./screens.mjs";
 import { layout } from "./layout.mjs";
 
@@ -23,7 +24,6 @@ const data = new Uint8Array(await readFile(join(site, "tarvelox.dat")));
 
 const { title_picture, title_palette, title: title_screen, page_text_pixels, typed_pixels } = intro_screens(data);
 
-// The loudest sample the AudioWorklet sent out over `seconds`, through an analyser on its output.
 // A PNG decoded by the browser itself: its size and its RGBA pixels, base64.
 async function png_pixels(page, png) {
   return page.evaluate(async (encoded) => {
@@ -35,27 +35,6 @@ async function png_pixels(page, png) {
     for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
     return { size: [bitmap.width, bitmap.height], pixels: btoa(text) };
   }, Buffer.from(png).toString("base64"));
-}
-
-async function audio_peak(page, seconds) {
-  return page.evaluate(async (ms) => {
-    const node = globalThis.tarvelox_status.audio_node;
-    if (!globalThis.tarvelox_analyser) {
-      globalThis.tarvelox_analyser = node.context.createAnalyser();
-      globalThis.tarvelox_analyser.fftSize = 2048;
-      node.connect(globalThis.tarvelox_analyser);
-    }
-    const analyser = globalThis.tarvelox_analyser;
-    const samples = new Float32Array(analyser.fftSize);
-    let peak = 0;
-    const end = performance.now() + ms;
-    while (performance.now() < end) {
-      analyser.getFloatTimeDomainData(samples);
-      for (const s of samples) peak = Math.max(peak, Math.abs(s));
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
-    return peak;
-  }, seconds * 1000);
 }
 
 const lines_of = (page) => page.locator("#lines").innerText();
@@ -235,16 +214,34 @@ describe("an address answer not on offer: the set-up says which and asks", () =>
   }
 });
 
-describe("without AudioWorklet (a page not served securely)", () => {
-  test("the set-up says so and the intro runs without sound", async () => {
-    const page = await browser.newPage();
-    await page.addInitScript(() => delete globalThis.AudioWorkletNode);
-    await page.goto(address + "?sound=on&rate=44100");
-    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
-    assert.equal((await page_status(page)).audio_node, false);
-    assert.match(await page.locator("#lines").textContent(), /Cannot open The browser's audio output: .*AudioWorklet.*Going on without sound\./);
-    await page.close();
-  });
+describe("without AudioWorklet (a page not served securely): the set-up says so and the intro runs without sound", () => {
+  // A browser without it at all; and Chromium over plain http on a name other than localhost, which
+  // names AudioWorkletNode but gives its contexts no worklet.
+  const cases = [
+    ["no AudioWorkletNode", async (page) => {
+      await page.addInitScript(() => delete globalThis.AudioWorkletNode);
+      return address;
+    }, []],
+    ["plain http on another name", async () => new URL(address).href.replace("127.0.0.1", "tarvelox.test"),
+      ["--host-resolver-rules=MAP tarvelox.test 127.0.0.1"]],
+  ];
+  for (const [name, prepare, switches] of cases) {
+    test(name, async () => {
+      const own = switches.length > 0 ? await launch_browser(switches) : null;
+      try {
+        const page = await (own ?? browser).newPage();
+        const at = await prepare(page);
+        await page.goto(at + "?sound=on&rate=44100");
+        assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+        assert.equal((await page_status(page)).audio_node, false);
+        assert.match(await page.locator("#lines").textContent(),
+          /Cannot open The browser's audio output: this browser offers no AudioWorklet here \(it needs https or 127\.0\.0\.1\)Going on without sound\./);
+        await page.close();
+      } finally {
+        await own?.close();
+      }
+    });
+  }
 });
 
 describe("keys with Ctrl held", () => {

@@ -65,9 +65,13 @@ function worklet_call(node, message) {
 // The sound output at `rate`: the audio context and its worklet, with the music's player in it.
 // Throws why not.
 async function make_audio(rate) {
-  if (typeof AudioWorkletNode === "undefined") {
+  // Outside a secure context (plain http on a name other than localhost) a browser may name
+  // AudioWorkletNode and yet give a context no worklet.
+  if (typeof AudioWorkletNode === "undefined" || !("audioWorklet" in AudioContext.prototype)) {
     throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
   }
+  // Music, as a video's sound: an iPhone plays it with the silent switch on.
+  if (navigator.audioSession) navigator.audioSession.type = "playback";
   // The worklet's blocks as large as the output's buffer (1024 frames, 23 ms, at "playback"), where the
   // browser takes the hint: one call for what took eight, the same latency (a browser that does not
   // keeps its 128 frames).

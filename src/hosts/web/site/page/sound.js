@@ -11,8 +11,12 @@ const sound_hint = document.getElementById("sound-hint");
 export let audio_context = null;
 export let audio_node = null;
 
+// The sound held by the browser (until the visitor's first act) or interrupted (a call on a phone)
+// goes on at the visitor's next act.
 export function unlock_audio() {
-  if (audio_context !== null && audio_context.state === "suspended") audio_context.resume();
+  if (audio_context !== null && (audio_context.state === "suspended" || audio_context.state === "interrupted")) {
+    audio_context.resume().catch(() => {});
+  }
 }
 
 // Until the first click or tap of an embedded page, the browser holds the sound back: said on the
@@ -35,7 +39,12 @@ export async function open_audio(rate) {
   try {
     if (early !== null && early.rate !== rate) early.made.then((made) => made.context.close(), () => {});
     ({ context: audio_context, node: audio_node } = await (early !== null && early.rate === rate ? early.made : make_audio(rate)));
-    audio_context.onstatechange = show_sound_hint;
+    const context = audio_context;
+    context.onstatechange = () => {
+      // An interruption (a call, another app's sound): asked to go on, which the browser does once it ends.
+      if (context.state === "interrupted") context.resume().catch(() => {});
+      show_sound_hint();
+    };
     status.audio_node = audio_node;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
     // back until the first one.

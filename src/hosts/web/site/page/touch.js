@@ -25,10 +25,10 @@ coarse.addEventListener("change", () => { if (coarse.matches) touch_seen(); });
 
 window.addEventListener("pointerdown", (event) => {
   if (event.pointerType === "touch" || event.pointerType === "pen") touch_seen();
-  // The first click or tap of an embedded page only lets the sound out.
+  // The first click or tap of an embedded page only lets the sound out (and, as any click, gives the
+  // frame the keyboard).
   if (sound_held()) {
     unlock_audio();
-    event.preventDefault();
     return;
   }
   unlock_audio();
@@ -47,6 +47,8 @@ window.addEventListener("pointerdown", (event) => {
     picture.addEventListener("pointercancel", lift);
   }
 }, true);
+// On an iPhone the act that may let the sound out is a tap's end, not its start.
+for (const type of ["pointerup", "touchend"]) window.addEventListener(type, unlock_audio, true);
 for (const picture of [view, crt_canvas]) {
   picture.addEventListener("contextmenu", (event) => { if (event.pointerType !== "mouse") event.preventDefault(); });
 }

@@ -1,0 +1,330 @@
+// The page in each browser engine (Chromium, Firefox, WebKit: engines.mjs), the same steps in each:
+// a whole run with the set-up answered by keys, the title against the data file's picture, the
+// music measured (at the sound server where the engine plays through one), SPACE into the secret
+// part and ESC to the end text; the sharp picture on the plain canvas where the browser offers no
+// OffscreenCanvas; an offline reload; Full screen where the browser has none to give; an embedded
+// page's keys after its first click; and an iPhone's rules for sound. An engine that is not installed is reported and skipped.
+//   node tests/web/engines_test.mjs <site dir>
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { copyFile, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+import { serve } from "../../scripts/serve-web.mjs";
+import { wait_for } from "./browser.mjs";
+import { engines } from "./engines.mjs";
+import { layout } from "./layout.mjs";
+import { intro_screens, same } from "./screens.mjs";
+
+const W = layout.screen_width, H = layout.screen_height;
+const site = resolve(process.argv[2] ?? "build-web/site");
+const data = new Uint8Array(await readFile(join(site, "tarvelox.dat")));
+const { title, page_text_pixels, typed_pixels } = intro_screens(data);
+
+// Put at the head of the page by the server, before any of the page's own scripts: what the page
+// throws and leaves unhandled, kept where the test reads it (WebKit's driver passes no console on).
+const error_recorder = `globalThis.tarvelox_errors = [];
+addEventListener("error", (e) => tarvelox_errors.push(String(e.message)));
+addEventListener("unhandledrejection", (e) => tarvelox_errors.push("unhandled: " + String(e.reason && e.reason.message || e.reason)));`;
+
+const closing = [];
+after(async () => {
+  for (const close of closing.reverse()) await close();
+});
+
+// The site in a folder of its own, served on 127.0.0.1, its page given `head` (a script) first.
+async function site_copy(head = "") {
+  const dir = await mkdtemp(join(tmpdir(), "tarvelox-engines-"));
+  closing.push(() => rm(dir, { recursive: true, force: true }));
+  for (const f of await readdir(site)) await copyFile(join(site, f), join(dir, f));
+  const index = await readFile(join(dir, "index.html"), "utf8");
+  await writeFile(join(dir, "index.html"), index.replace("<head>", `<head>\n<script>${error_recorder}\n${head}</script>`));
+  const served = await serve(dir, 0);
+  let open = true;
+  const close = () => (open ? new Promise((done) => { open = false; served.server.close(done); }) : undefined);
+  closing.push(close);
+  return { dir, address: served.address, close };
+}
+
+// The page's status, and the text screen's lines.
+const status_of = (page) => page.evaluate(() => {
+  const s = globalThis.tarvelox_status;
+  return {
+    screen: s.screen, ended: s.ended, frame: s.frame, build: s.build, offline_ready: s.offline_ready,
+    audio_rate: s.audio_node ? s.audio_node.context.sampleRate : 0,
+    audio_state: s.audio_node ? s.audio_node.context.state : null,
+  };
+});
+const lines_of = (page) => page.evaluate(() => document.getElementById("lines").innerText);
+const errors_of = (page) => page.evaluate(() => globalThis.tarvelox_errors);
+
+// A canvas's pixels, RGBA, as the page drew them: #screen, the frame as the host draws it, unless
+// `id` names another; in the page's first frame when `framed`.
+async function canvas_pixels(page, id = "screen", framed = false) {
+  const { width, height, encoded } = await page.evaluate(([which, in_frame]) => {
+    const inner = in_frame ? document.querySelector("iframe").contentDocument : document;
+    const canvas = inner.getElementById(which);
+    const bytes = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, encoded: btoa(text) };
+  }, [id, framed]);
+  return Object.assign(new Uint8Array(Buffer.from(encoded, "base64")), { width, height });
+}
+
+// A picture of the frame drawn sharp at `rgba.width` x `rgba.height`, judged against `frame` (320x200):
+// a device pixel inside one intro pixel shows it exactly; one on an edge lies between the intro pixels
+// it covers (blended over that one device pixel). Counts the pixels that are neither.
+function sharp_faults(rgba, frame) {
+  const { width, height } = rgba;
+  const faults = { pure: 0, blended: 0 };
+  const spans = (n, size, count) => {
+    const first = (n * count) / size, last = ((n + 1) * count) / size;
+    const a = Math.floor(first);
+    return [a, Math.min(count - 1, Math.ceil(last) - 1)];
+  };
+  for (let y = 0; y < height; ++y) {
+    const [r0, r1] = spans(y, height, H);
+    for (let x = 0; x < width; ++x) {
+      const [c0, c1] = spans(x, width, W);
+      const at = 4 * (y * width + x);
+      for (let c = 0; c < 3; ++c) {
+        const v = rgba[at + c];
+        if (r0 === r1 && c0 === c1) {
+          if (v !== frame[4 * (r0 * W + c0) + c]) ++faults.pure;
+          continue;
+        }
+        let low = 255, high = 0;
+        for (const r of [r0, r1]) {
+          for (const k of [c0, c1]) {
+            low = Math.min(low, frame[4 * (r * W + k) + c]);
+            high = Math.max(high, frame[4 * (r * W + k) + c]);
+          }
+        }
+        if (v < low - 1 || v > high + 1) ++faults.blended;
+      }
+    }
+  }
+  return faults;
+}
+
+// The rate question's key for `rate`, as the question lists it.
+function rate_key(question, rate) {
+  const line = question.split("\n").find((l) => l.includes(`${rate} Hz`));
+  assert.ok(line !== undefined, `no ${rate} Hz on offer: ${question}`);
+  return line.trim().split(/\s+/)[0];
+}
+
+for (const engine of engines) {
+  const missing = engine.missing();
+  if (missing !== null) console.log(`# ${engine.name}: ${missing}; its cases are skipped`);
+  describe(engine.name, { skip: missing ?? false }, () => {
+    let session;
+    before(async () => {
+      session = await engine.start();
+    });
+    after(async () => {
+      await session?.close();
+    });
+
+    test("a whole run: set-up by keys, the title, music with the first page, the secret part, the end text", async () => {
+      const { address } = await site_copy();
+      const page = await session.new_page({ width: 960, height: 720 });
+      await page.goto(address);
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no set-up dialogue");
+      const dialogue = await lines_of(page);
+      assert.match(dialogue, /^ {2}1 {2}The browser's audio output$/m);
+      await page.press("1");
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes("Replay rate:"), 5), "no rate asked");
+      await page.press(rate_key(await lines_of(page), 44100));
+
+      assert.ok(await wait_for(async () => (await status_of(page)).screen === "graphics", 10), "no mode switch");
+      assert.equal((await status_of(page)).audio_rate, 44100);
+      // The title, faded in: the title picture through the title palette, pixel for pixel; the
+      // music waits for the first page.
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
+      assert.equal((await status_of(page)).audio_state, "running");
+      assert.equal(await session.sound_peak(page, 1), 0, "sound before the music starts");
+
+      let text_pixels = -1;
+      assert.ok(await wait_for(async () => (text_pixels = page_text_pixels(await canvas_pixels(page))) > 2000, 30),
+        `the first page never showed (${text_pixels} text pixels)`);
+      const peak = await session.sound_peak(page, 1.5);
+      assert.ok(peak > 0.01, `no music with the first page: peak ${peak}`);
+
+      await page.press(" ");
+      let typed = 0;
+      assert.ok(await wait_for(async () => (typed = typed_pixels(await canvas_pixels(page))) > 0, 5), "no secret part");
+      await new Promise((done) => setTimeout(done, 300));
+      assert.ok(typed_pixels(await canvas_pixels(page)) > typed, "nothing more typed");
+
+      await page.press("Escape");
+      assert.ok(await wait_for(async () => (await status_of(page)).ended, 5), "the run did not end");
+      assert.equal((await status_of(page)).screen, "text");
+      assert.deepEqual((await lines_of(page)).split("\n").map((l) => l.replace(/\u00a0/g, "")).filter((l) => l !== ""), [
+        "Hohoo! Intro released 5.11.1993 ",
+        "To kontak us, find the secret-bart (tosi hanka-la!) ",
+      ]);
+      assert.equal((await status_of(page)).audio_rate, 0, "the sound output stays open after the end");
+      assert.deepEqual(await errors_of(page), []);
+      await page.close();
+    });
+
+    test("without OffscreenCanvas the sharp picture is drawn on the page's own canvas", async () => {
+      const { address } = await site_copy("delete HTMLCanvasElement.prototype.transferControlToOffscreen;");
+      const page = await session.new_page({ width: 960, height: 720 });
+      await page.goto(address + "?sound=none");
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+      const shown = await canvas_pixels(page, "view");
+      const box = await page.evaluate(() => {
+        const r = document.getElementById("view").getBoundingClientRect();
+        return { w: r.width * devicePixelRatio, h: r.height * devicePixelRatio };
+      });
+      assert.deepEqual([shown.width, shown.height], [Math.floor(box.w), Math.floor(box.h)], "not drawn at its box's size");
+      assert.ok(shown.width >= 640 && shown.height >= 400, `the picture is ${shown.width}x${shown.height}`);
+      assert.deepEqual(sharp_faults(shown, title), { pure: 0, blended: 0 });
+      assert.deepEqual(await errors_of(page), []);
+      await page.close();
+    });
+
+    // Offer only what the browser has: an iPhone has no full screen for an element; headless Firefox
+    // refuses every request.
+    const no_full_screen = [
+      ["no full screen for an element", `delete Element.prototype.requestFullscreen;
+        delete Document.prototype.fullscreenEnabled; delete Document.prototype.exitFullscreen;`],
+      ["the browser's own full screen", ""],
+    ];
+    for (const [name, head] of no_full_screen) {
+      test(`${name}: Full screen is offered only where it works, and Alt+Enter throws nothing`, async () => {
+        const { address } = await site_copy(head);
+        const page = await session.new_page({ width: 960, height: 720 });
+        await page.goto(address + "?sound=none");
+        assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+        const full_screen = () => page.evaluate(() => ({
+          offered: document.getElementById("full").checkVisibility(),
+          on: Boolean(document.fullscreenElement),
+        }));
+        if ((await full_screen()).offered) {
+          await page.click("#full");
+          // Given, or no longer offered.
+          assert.ok(await wait_for(async () => { const f = await full_screen(); return f.on || !f.offered; }, 5),
+            "Full screen is offered and does nothing");
+        }
+        await page.press("Alt+Enter");
+        await new Promise((done) => setTimeout(done, 500));
+        const seen = await full_screen();
+        if (seen.on) await page.evaluate(() => document.exitFullscreen());
+        assert.deepEqual(await errors_of(page), []);
+        await page.close();
+      });
+    }
+
+    test("?embed in another site's page: the first click lets the sound out and gives the intro the keys", async () => {
+      // The browser's rule for sound in a frame, kept by hand where the driver would count its own
+      // calls as the visitor's acts: a context is held until the frame has had a click.
+      const { dir, address } = await site_copy(`let acted = false;
+        addEventListener("pointerdown", () => { acted = true; }, true);
+        const Original = globalThis.AudioContext;
+        globalThis.AudioContext = class extends Original {
+          constructor(options) {
+            super(options);
+            this.addEventListener("statechange", () => { if (this.state === "running" && !acted) this.suspend(); });
+            if (!acted) this.suspend();
+          }
+          resume() {
+            if (acted) return super.resume();
+            return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
+          }
+        };`);
+      await writeFile(join(dir, "demo-database.html"), `<!doctype html><title>A demo database</title>
+<h1>An entry</h1><iframe src="index.html?embed" width="640" height="480" style="border:0" allow="autoplay; fullscreen"></iframe>`);
+      const page = await session.new_page({ width: 900, height: 700 });
+      await page.goto(address + "demo-database.html");
+      const framed = () => page.evaluate(() => {
+        const inner = document.querySelector("iframe").contentWindow;
+        const s = inner.tarvelox_status;
+        return s === undefined ? null : {
+          screen: s.screen, ended: s.ended, audio_state: s.audio_node ? s.audio_node.context.state : null,
+          hint: inner.document.getElementById("sound-hint").checkVisibility(), errors: inner.tarvelox_errors,
+        };
+      });
+      assert.ok(await wait_for(async () => (await framed())?.screen === "graphics", 15), "the embedded intro never started");
+      // At the title, which ends on ESC.
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page, "screen", true), title), 10), "no title in the frame");
+      const held = await framed();
+      assert.ok(held.audio_state === "suspended" && held.hint, `the sound is not held: ${JSON.stringify(held)}`);
+
+      await page.click("iframe");
+      assert.ok(await wait_for(async () => (await framed()).audio_state === "running", 5), "the click did not let the sound out");
+      assert.equal((await framed()).hint, false, "the hint stayed");
+      await page.press("Escape");
+      assert.ok(await wait_for(async () => (await framed()).ended, 5), "ESC after the first click did not reach the intro");
+      assert.deepEqual((await framed()).errors, []);
+      await page.close();
+    });
+
+    test("an iPhone's rules for sound: asked for as playback, let out at a click's end, taken up after an interruption", async () => {
+      // Kept by hand: the page may name its kind of sound; a context is let out only at the end of a
+      // tap or click; a call interrupts it, and a context asked to go on then does once the call ends.
+      const { address } = await site_copy(`if (!navigator.audioSession) {
+          Object.defineProperty(Navigator.prototype, "audioSession", { value: { type: "auto" }, configurable: true });
+        }
+        let tap_end = false;
+        for (const type of ["pointerup", "touchend"]) {
+          addEventListener(type, () => { tap_end = true; setTimeout(() => { tap_end = false; }, 0); }, true);
+        }
+        const Original = globalThis.AudioContext;
+        globalThis.AudioContext = class extends Original {
+          constructor(options) {
+            super(options);
+            this.call = null;
+            super.suspend();
+            globalThis.tarvelox_test_context = this;
+          }
+          get state() { return this.call !== null ? "interrupted" : super.state; }
+          resume() {
+            if (this.call !== null) return this.call.then(() => super.resume());
+            return tap_end ? super.resume() : new Promise(() => {});
+          }
+          interrupt() {
+            let end;
+            this.call = new Promise((done) => { end = done; });
+            this.call_ends = () => { this.call = null; end(); };
+            return super.suspend().then(() => this.dispatchEvent(new Event("statechange")));
+          }
+        };`);
+      const page = await session.new_page({ width: 960, height: 720 });
+      await page.goto(address + "?sound=on&rate=44100");
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+      assert.equal(await page.evaluate(() => navigator.audioSession.type), "playback");
+      assert.equal((await status_of(page)).audio_state, "suspended");
+      await page.click("#view");
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the click did not let the sound out");
+
+      await page.evaluate(() => globalThis.tarvelox_test_context.interrupt());
+      assert.equal((await status_of(page)).audio_state, "interrupted");
+      await page.evaluate(() => globalThis.tarvelox_test_context.call_ends());
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the sound did not go on after the call");
+      assert.deepEqual(await errors_of(page), []);
+      await page.close();
+    });
+
+    test("after a first visit a reload without the server runs the intro from the offline copy", async () => {
+      const served = await site_copy();
+      const page = await session.new_page({ width: 960, height: 720 });
+      await page.goto(served.address + "?sound=none");
+      assert.ok(await wait_for(async () => (await status_of(page)).offline_ready, 20), "no offline copy kept");
+      const build = (await status_of(page)).build;
+      await served.close();
+      await page.reload();
+      assert.ok(await wait_for(async () => {
+        const shown = await canvas_pixels(page).catch(() => null);
+        return shown !== null && same(shown, title);
+      }, 20), "no title offline");
+      assert.equal((await status_of(page)).build, build);
+      assert.deepEqual(await errors_of(page), []);
+      await page.close();
+    });
+  });
+}
