@@ -23,11 +23,7 @@ cases=(
 
 suite=arm64
 answer_list "$@"
-folder=$(realpath "$1")
-native=$(realpath "$2")
-shift 2
-to_run=("$@")
-[ ${#to_run[@]} -gt 0 ] || mapfile -t to_run < <(list_cases)
+take_folders "$@"
 tool=$native/tests/e2e/e2e_tool
 
 qemu=$(command -v qemu-aarch64 || command -v qemu-aarch64-static || true)

@@ -20,20 +20,8 @@ for f in "$@"; do folders+=("$(realpath -m "$f")"); done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "PASS release $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL release $name" >&2
-  fi
-}
-say() { echo "  $*" >&2; return 1; }
+# shellcheck source=tests/release/tally.sh
+source "$here/tally.sh"
 
 # The copy: the tree's commit, then its changes to tracked files and its new files that git does not
 # ignore. Its path is longer than the tree's, so that a path length that leaks moves what follows it.

@@ -20,20 +20,8 @@ arch=$(dpkg --print-architecture)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "PASS release $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL release $name" >&2
-  fi
-}
-say() { echo "  $*" >&2; return 1; }
+# shellcheck source=tests/release/tally.sh
+source "$here/tally.sh"
 
 deb=tarvelox-$version-linux-$arch.deb
 winzip=tarvelox-$version-windows-x64.zip

@@ -236,6 +236,17 @@ answer_list() {
   fi
 }
 
+# take_folders FOLDER NATIVE [CASE...]: for the suites that run another build's programs beside the
+# native build's helpers: sets folder and native (both made absolute) and to_run (the cases named,
+# or every case of the table).
+take_folders() {
+  folder=$(realpath "$1")
+  native=$(realpath "$2")
+  shift 2
+  to_run=("$@")
+  [ ${#to_run[@]} -gt 0 ] || mapfile -t to_run < <(list_cases)
+}
+
 # run_cases NAME...: the cases of those names, one after the other, each in a subshell of its own with
 # errexit on, so that fail (or any command that fails) ends that case alone, and the program it
 # started goes with it. Prints PASS or FAIL for each (after fail's reason, or the status of the

@@ -48,11 +48,7 @@ cases=(
 
 suite=wine
 answer_list "$@"
-folder=$(realpath "$1")
-native=$(realpath "$2")
-shift 2
-to_run=("$@")
-[ ${#to_run[@]} -gt 0 ] || mapfile -t to_run < <(list_cases)
+take_folders "$@"
 exe=$folder/tarvelox.exe
 data=$native/tarvelox.dat
 tool=$native/tests/e2e/e2e_tool
