@@ -383,7 +383,11 @@ check_shared_console() {
     fail "the end text does not follow the set-up: $(cat "$work/console")"
   ! grep -q 'Press any key' "$work/console" || fail "a key is waited for in the shell's console"
   # The shell's prompt is back: the program has ended; the shell goes with "exit".
+  # The intro's window went with the process, and Wine, with no window manager to pass activation on,
+  # leaves no window active: a click on the console makes it the one that takes the keys again.
   DISPLAY=$DISPLAY timeout 10 xdotool windowfocus --sync "$console"
+  xdotool mousemove --window "$console" 40 40 click 1
+  sleep 0.5
   xdotool type 'exit'
   xdotool key Return
   wait_intro 20
