@@ -221,9 +221,10 @@ const chromium = {
 const firefox = {
   name: "Firefox",
   missing: () => missing_of([firefox_path, "pulseaudio", "parec"]),
-  async start() {
+  // `sound_server` false: no sound server for the browser to play through, as on a machine without one.
+  async start({ sound_server = true } = {}) {
     const { default: puppeteer } = await import("puppeteer-core");
-    const sound = await start_pulseaudio();
+    const sound = sound_server ? await start_pulseaudio() : { address: "unix:/nonexistent", end: async () => {} };
     let browser;
     try {
       browser = await puppeteer.launch({
@@ -351,3 +352,4 @@ const webkit = {
 };
 
 export const engines = [chromium, firefox, webkit];
+export { firefox };

@@ -13,7 +13,7 @@ import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
 import { wait_for } from "./browser.mjs";
-import { engines } from "./engines.mjs";
+import { engines, firefox } from "./engines.mjs";
 import { layout } from "./layout.mjs";
 import { intro_screens, same } from "./screens.mjs";
 
@@ -328,3 +328,34 @@ for (const engine of engines) {
     });
   });
 }
+
+// Firefox lets a page's contexts play once the visitor has acted, yet without a sound server none
+// ever starts: the set-up then offers no sound output, and says why.
+describe("Firefox without a sound server", { skip: firefox.missing() ?? false }, () => {
+  let session;
+  before(async () => {
+    session = await firefox.start({ sound_server: false });
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test("once the visitor has acted, the set-up offers no sound output and says why", async () => {
+    const { address } = await site_copy();
+    const page = await session.new_page({ width: 960, height: 720 });
+    await page.goto(address);
+    assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no set-up dialogue");
+    await page.press("0");
+    // At the title, which ends on ESC; the click on Start again is the visitor's act.
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+    await page.press("Escape");
+    assert.ok(await wait_for(async () => (await status_of(page)).ended, 5), "the run did not end");
+    await page.click("#again");
+    assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no second set-up");
+    const dialogue = await lines_of(page);
+    assert.ok(dialogue.split("\n").includes("No sound: this browser's audio output does not start."), dialogue);
+    assert.doesNotMatch(dialogue, /The browser's audio output/);
+    assert.deepEqual(await errors_of(page), []);
+    await page.close();
+  });
+});

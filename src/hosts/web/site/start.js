@@ -62,14 +62,21 @@ function worklet_call(node, message) {
   });
 }
 
+// Why this browser can make no sound output here, or "" where it can. Outside a secure context
+// (plain http on a name other than localhost) a browser may name AudioWorkletNode and yet give a
+// context no worklet.
+function sound_missing() {
+  if (typeof AudioContext === "undefined" || typeof AudioWorkletNode === "undefined" || !("audioWorklet" in AudioContext.prototype)) {
+    return "this browser offers no AudioWorklet here (it needs https or 127.0.0.1)";
+  }
+  return "";
+}
+
 // The sound output at `rate`: the audio context and its worklet, with the music's player in it.
 // Throws why not.
 async function make_audio(rate) {
-  // Outside a secure context (plain http on a name other than localhost) a browser may name
-  // AudioWorkletNode and yet give a context no worklet.
-  if (typeof AudioWorkletNode === "undefined" || !("audioWorklet" in AudioContext.prototype)) {
-    throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
-  }
+  const missing = sound_missing();
+  if (missing !== "") throw new Error(missing);
   // Music, as a video's sound: an iPhone plays it with the silent switch on.
   if (navigator.audioSession) navigator.audioSession.type = "playback";
   // The worklet's blocks as large as the output's buffer (1024 frames, 23 ms, at "playback"), where the
@@ -110,7 +117,7 @@ async function make_audio(rate) {
 // opens the sound at that rate: { rate, made }, or null.
 const answer = address_answers(location.search);
 const early_audio = (() => {
-  if (answer === null || answer.sound !== true || !(answer.rate > 0)) return null;
+  if (answer === null || answer.sound !== true || !(answer.rate > 0) || sound_missing() !== "") return null;
   const made = make_audio(answer.rate);
   made.catch(() => {});
   return { rate: answer.rate, made };
@@ -123,5 +130,5 @@ player_code?.catch(() => {});
 
 globalThis.tarvelox_start = {
   address_answers, data_file_name, early_audio, first_loads, load_again, make_audio, music_compile, player_code,
-  program_file_name, worklet_call,
+  program_file_name, sound_missing, worklet_call,
 };

@@ -2,9 +2,10 @@
 // address answers the set-up (start.js), else when the set-up opens it; without it, a player on
 // this thread that only judges the module's bytes.
 import {
-  early_audio as audio_made_early, make_audio, music_compile, player_code as early_player_code, worklet_call,
+  early_audio as audio_made_early, make_audio, music_compile, player_code as early_player_code,
+  sound_missing as worklet_missing, worklet_call,
 } from "./first_steps.js";
-import { embedded, status } from "./state.js";
+import { status } from "./state.js";
 
 const sound_hint = document.getElementById("sound-hint");
 
@@ -19,12 +20,34 @@ export function unlock_audio() {
   }
 }
 
-// Until the first click or tap of an embedded page, the browser holds the sound back: said on the
-// picture, and that click only lets the sound out.
+// Until the first click or tap (an embedded page, an address that answers the set-up), the browser
+// holds the sound back: said on the picture, and that click only lets the sound out.
 export const sound_held = () => !sound_hint.hidden;
 
 function show_sound_hint() {
-  sound_hint.hidden = !(embedded && audio_context !== null && audio_context.state === "suspended");
+  sound_hint.hidden = !(audio_context !== null && audio_context.state === "suspended");
+}
+
+// A browser that says its contexts may play now (Firefox, once the visitor has acted) and yet does
+// not start one (without a sound server) never will: seen on a context of its own, given a second.
+// True where it starts or the browser does not say.
+function output_starts() {
+  if (navigator.getAutoplayPolicy?.("audiocontext") !== "allowed") return true;
+  const probe = new AudioContext();
+  return new Promise((resolve) => {
+    const seen = () => { if (probe.state === "running") resolve(true); };
+    probe.onstatechange = seen;
+    seen();
+    setTimeout(() => resolve(false), 1000);
+  }).finally(() => probe.close());
+}
+
+// Why no sound output can be made here, which the set-up says in place of offering one; "" where it
+// can. The address's sound=on is not held up by the look at the output: its own output is made already.
+export async function sound_missing() {
+  const missing = worklet_missing();
+  if (missing !== "" || early_audio !== null) return missing;
+  return (await output_starts()) ? "" : "this browser's audio output does not start";
 }
 
 // The sound output made ahead of the set-up, while the intro loads (start.js): { rate, made }, or
