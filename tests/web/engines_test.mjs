@@ -144,7 +144,8 @@ for (const engine of engines) {
       // The title, faded in: the title picture through the title palette, pixel for pixel; the
       // music waits for the first page.
       assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
-      assert.equal((await status_of(page)).audio_state, "running");
+      // The picture does not wait for the output to start: it follows within moments.
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the sound output never ran");
       assert.equal(await session.sound_peak(page, 1), 0, "sound before the music starts");
 
       let text_pixels = -1;

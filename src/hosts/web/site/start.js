@@ -54,14 +54,6 @@ const music_compile = (async () => {
 })();
 music_compile.catch(() => {});
 
-// A message to the worklet and its answer.
-function worklet_call(node, message) {
-  return new Promise((resolve) => {
-    node.port.onmessage = (event) => resolve(event.data);
-    node.port.postMessage(message);
-  });
-}
-
 // Why this browser can make no sound output here, or "" where it can. Outside a secure context
 // (plain http on a name other than localhost) a browser may name AudioWorkletNode and yet give a
 // context no worklet.
@@ -72,8 +64,9 @@ function sound_missing() {
   return "";
 }
 
-// The sound output at `rate`: the audio context and its worklet, with the music's player in it.
-// Throws why not.
+// The sound output at `rate`: the audio context and its worklet, given the music's player. Nothing
+// here waits for the worklet's answer (in WebKit one sometimes takes a second): it takes its
+// messages in order, and says only what fails (sound.js). Throws why not.
 async function make_audio(rate) {
   const missing = sound_missing();
   if (missing !== "") throw new Error(missing);
@@ -101,8 +94,7 @@ async function make_audio(rate) {
     const node = new AudioWorkletNode(context, "tarvelox-music", {
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { hold },
     });
-    const player = await worklet_call(node, { player: await music_compile });
-    if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
+    node.port.postMessage({ player: await music_compile });
     node.connect(context.destination);
     return { context, node };
   } catch (error) {
@@ -123,12 +115,12 @@ const early_audio = (() => {
   return { rate: answer.rate, made };
 })();
 
-// Without sound the page's own player judges the module, with the code of the worklet's script:
-// fetched now where the address says so, else once it is needed.
-const player_code = answer?.sound === false ? import("./sound_worklet.js") : null;
-player_code?.catch(() => {});
+// The page's own player judges the module, with the code of the worklet's script, fetched now: the
+// intro learns whether its music loads without a round trip to the audio thread.
+const player_code = import("./sound_worklet.js");
+player_code.catch(() => {});
 
 globalThis.tarvelox_start = {
   address_answers, data_file_name, early_audio, first_loads, load_again, make_audio, music_compile, player_code,
-  program_file_name, sound_missing, worklet_call,
+  program_file_name, sound_missing,
 };

@@ -1,9 +1,9 @@
 // The sound output: the audio context and its worklet with the music's player, made ahead where the
-// address answers the set-up (start.js), else when the set-up opens it; without it, a player on
-// this thread that only judges the module's bytes.
+// address answers the set-up (start.js), else when the set-up opens it; and a player on this thread
+// that judges the module's bytes, so that the intro need not wait on the audio thread to learn it.
 import {
   early_audio as audio_made_early, make_audio, music_compile, player_code as early_player_code,
-  sound_missing as worklet_missing, worklet_call,
+  sound_missing as worklet_missing,
 } from "./first_steps.js";
 import { status } from "./state.js";
 
@@ -68,6 +68,8 @@ export async function open_audio(rate) {
       if (context.state === "interrupted") context.resume().catch(() => {});
       show_sound_hint();
     };
+    // The worklet speaks only of what fails: the music goes silent then, as the console says.
+    audio_node.port.onmessage = (event) => console.warn(`sound: ${event.data.error}`);
     status.audio_node = audio_node;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
     // back until the first one.
@@ -81,11 +83,11 @@ export async function open_audio(rate) {
   }
 }
 
-// The player's code here, from the worklet's script, once there is no sound output.
-let player_code = early_player_code;
-const player_functions = () => (player_code ??= import("./sound_worklet.js"));
+// The player's code here, from the worklet's script (start.js fetched it).
+const player_functions = () => early_player_code;
 
-// The player that judges the module's bytes without sound output, set up (warm_up) once it is made.
+// The player that judges the module's bytes here, set up (warm_up) once it is made: begun as the
+// page loads (page.js).
 let judge = null;
 export function make_judge() {
   judge = (async () => {
@@ -97,17 +99,20 @@ export function make_judge() {
   return judge;
 }
 
-// The module's bytes to the worklet's player; without sound output, to a player here that only
-// judges them. True when they hold a module; else libopenmpt's word on them goes to the console.
+// True when the module's bytes hold a module, as the player here judges them; else libopenmpt's word
+// on them goes to the console. The worklet's player is given them too, without waiting for its word.
 export async function load_music(bytes) {
   let answer;
   try {
-    answer = audio_node !== null ? await worklet_call(audio_node, { load: bytes })
-                                 : (await player_functions()).load_module(await (judge ?? make_judge()), bytes);
+    const { load_module } = await player_functions();
+    const player = await (judge ?? make_judge());
+    answer = load_module(player, bytes);
+    player._player_release();
   } catch (error) {
     answer = { loaded: false, log: `the music's player cannot start: ${error.message || error}` };
   }
   if (!answer.loaded) console.warn(`music: ${answer.log.trim()}`);
+  else if (audio_node !== null) audio_node.port.postMessage({ load: bytes });
   return answer.loaded;
 }
 
