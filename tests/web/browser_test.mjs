@@ -292,6 +292,25 @@ describe("a ?sound=on link where the browser holds the sound back until the firs
   });
 });
 
+describe("the first frame with sound", () => {
+  test("does not wait on the audio thread's answers (each held back 3 s here, as WebKit sometimes keeps one a second)", async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      const own = Object.getOwnPropertyDescriptor(MessagePort.prototype, "onmessage");
+      Object.defineProperty(MessagePort.prototype, "onmessage", {
+        get() { return own.get.call(this); },
+        set(handler) { own.set.call(this, handler && ((event) => setTimeout(() => handler(event), 3000))); },
+      });
+    });
+    await page.goto(address + "?sound=on&rate=44100");
+    assert.ok(await wait_for(async () => (await page_status(page)).first_frame_ms !== null, 10), "no first frame");
+    const first = (await page_status(page)).first_frame_ms;
+    assert.ok(first < 2000, `the first frame came ${first.toFixed(0)} ms after the load`);
+    assert.equal((await page_status(page)).audio_rate, 44100);
+    await page.close();
+  });
+});
+
 describe("keys with Ctrl held", () => {
   test("Ctrl+ESC at the title ends the run, as in the real program", async () => {
     const page = await browser.newPage();
