@@ -13,7 +13,7 @@ import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
 import { wait_for } from "./browser.mjs";
-import { engines, firefox } from "./engines.mjs";
+import { engines, firefox, webkit } from "./engines.mjs";
 import { layout } from "./layout.mjs";
 import { intro_screens, same } from "./screens.mjs";
 
@@ -356,6 +356,28 @@ describe("Firefox without a sound server", { skip: firefox.missing() ?? false },
     const dialogue = await lines_of(page);
     assert.ok(dialogue.split("\n").includes("No sound: this browser's audio output does not start."), dialogue);
     assert.doesNotMatch(dialogue, /The browser's audio output/);
+    assert.deepEqual(await errors_of(page), []);
+    await page.close();
+  });
+});
+
+// A browser whose WebAssembly has no SIMD (Safari before 16.4): WebKit with it turned off.
+describe("WebKit without WebAssembly SIMD", { skip: webkit.missing() ?? false }, () => {
+  let session;
+  before(async () => {
+    session = await webkit.start({ engine_options: { useWasmSIMD: "0" } });
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test("the page says in one line that the intro cannot start here, and why", async () => {
+    const { address } = await site_copy();
+    const page = await session.new_page({ width: 960, height: 720 });
+    await page.goto(address);
+    const why = "The intro cannot start in this browser: its WebAssembly has no SIMD (Safari 16.4, Chrome 91, Firefox 89 and later have it)";
+    assert.ok(await wait_for(async () => (await lines_of(page)).trim() === why, 15), await lines_of(page));
+    assert.equal(await page.evaluate(() => document.getElementById("loading").checkVisibility()), false);
     assert.deepEqual(await errors_of(page), []);
     await page.close();
   });

@@ -36,6 +36,13 @@ async function begin_load(name, again) {
   return { counted, taken };
 }
 
+// The program is built with WebAssembly's SIMD: a browser without it (Safari before 16.4) is told so
+// (page.js) rather than given a program it cannot compile. Asked of the smallest module that uses it.
+const wasm_simd = typeof WebAssembly === "object" && WebAssembly.validate(new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11,
+]));
+if (!wasm_simd) takes.delete(program_file_name);
+
 // The first try at each of them, begun now; a failure is the page's to name and try again.
 const first_loads = new Map([...takes.keys()].map((name) => [name, begin_load(name, false)]));
 for (const started of first_loads.values()) started.catch(() => {});
@@ -122,5 +129,5 @@ player_code.catch(() => {});
 
 globalThis.tarvelox_start = {
   address_answers, data_file_name, early_audio, first_loads, load_again, make_audio, music_compile, player_code,
-  program_file_name, sound_missing,
+  program_file_name, sound_missing, wasm_simd,
 };

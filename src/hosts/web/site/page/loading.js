@@ -1,7 +1,7 @@
 // The loading: the program compiles while it streams in, beside the data file; one bar counts the
 // bytes of both against their sizes, which the build wrote into the page.
 import { page_shown } from "./first_look.js";
-import { data_file_name, first_loads, load_again, program_file_name } from "./first_steps.js";
+import { data_file_name, first_loads, load_again, program_file_name, wasm_simd } from "./first_steps.js";
 
 const loading = document.getElementById("loading");
 const loading_what = document.getElementById("loading-what");
@@ -13,7 +13,7 @@ const known_sizes = new Map(
   document.querySelector('meta[name="tarvelox-sizes"]').content.split(" ").filter((s) => s.includes("="))
     .map((s) => s.split("=")).map(([name, size]) => [name, Number(size)]),
 );
-const loaded_bytes = new Map([[program_file_name, 0], [data_file_name, 0]]);
+const loaded_bytes = new Map([...first_loads.keys()].map((name) => [name, 0]));
 const failures = new Map();
 let retry_wanted = null;
 
@@ -89,10 +89,12 @@ async function load(name) {
   }
 }
 
-// The program compiled, and the data file's bytes.
-export const program = load(program_file_name);
+// The program compiled, and the data file's bytes. Without WebAssembly's SIMD the intro cannot start
+// (page.js says why), and there is nothing to wait for.
+export const program = wasm_simd ? load(program_file_name)
+  : Promise.reject(new Error("its WebAssembly has no SIMD (Safari 16.4, Chrome 91, Firefox 89 and later have it)"));
 export const data_file = load(data_file_name);
 
-Promise.all([program, data_file]).then(() => {
+Promise.all([program, data_file]).finally(() => {
   loading.hidden = true;
-});
+}).catch(() => {});
