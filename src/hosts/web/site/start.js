@@ -14,12 +14,22 @@ setTimeout(() => document.documentElement.classList.remove("starting"), Math.max
 
 const program_file_name = "tarvelox.wasm";
 const data_file_name = "tarvelox.dat";
+const music_file_name = "music.wasm";
 
-// What the page makes of each file the progress bar counts: the program compiled as it streams in,
-// the data file's bytes.
+// What the page makes of each file the progress bar counts: the program and the music's player
+// compiled as they stream in (the player, from a server that does not name it application/wasm,
+// once it has come in), the data file's bytes.
 const takes = new Map([
   [program_file_name, (response) => WebAssembly.compileStreaming(response)],
   [data_file_name, async (response) => new Uint8Array(await response.arrayBuffer())],
+  [music_file_name, async (response) => {
+    const spare = response.clone();
+    try {
+      return await WebAssembly.compileStreaming(response);
+    } catch {
+      return WebAssembly.compile(await spare.arrayBuffer());
+    }
+  }],
 ]);
 
 // `name` fetched (past the browser's cache when `again`) and taken as it streams in: { counted,
@@ -50,15 +60,9 @@ for (const started of first_loads.values()) started.catch(() => {});
 // Another try at `name`, past the browser's cache.
 const load_again = (name) => begin_load(name, true);
 
-// The music's player, compiled once as it streams in (from a server that does not name it
-// application/wasm, once it has come in): the worklet and the main thread instantiate it.
-const music_compile = (async () => {
-  try {
-    return await WebAssembly.compileStreaming(fetch("music.wasm"));
-  } catch {
-    return WebAssembly.compile(await (await fetch("music.wasm")).arrayBuffer());
-  }
-})();
+// The music's player, compiled once as it streams in: the worklet and the main thread instantiate it.
+// Its failure is the sound's to name, not the loading's.
+const music_compile = first_loads.get(music_file_name).then((started) => started.taken);
 music_compile.catch(() => {});
 
 // Why this browser can make no sound output here, or "" where it can. Outside a secure context
@@ -129,5 +133,5 @@ player_code.catch(() => {});
 
 globalThis.tarvelox_start = {
   address_answers, data_file_name, early_audio, first_loads, load_again, make_audio, music_compile, player_code,
-  program_file_name, sound_missing, wasm_simd,
+  music_file_name, program_file_name, sound_missing, wasm_simd,
 };
