@@ -13,14 +13,17 @@ const std::string output_name = "The browser's audio output";
 
 void page_audio::setup() {
     // A browser that can make no sound output here is not offered one, and the set-up says why: the
-    // address's sound=on then plays none, as a sound system without devices does natively.
-    const std::string missing = sound_missing();
+    // address's sound=on then plays none, as a sound system without devices does natively. An address
+    // that answers "none" does not wait for the page to try its output.
+    const auto given = answers_from_address();
+    const bool silent = given && !given->sound && !given->sound_refused;
+    const std::string missing = silent ? std::string() : sound_missing();
     devices_.clear();
     if (missing.empty()) devices_.push_back(output_name);
     std::string answers;
     std::string note = missing.empty() ? "" : "No sound: " + missing + ".";
     // An answer not on offer is asked for here, as the real program refuses it on its command line.
-    if (const auto given = answers_from_address()) {
+    if (given) {
         if (given->sound_refused) {
             note += (note.empty() ? "" : "\n") + std::string("The address's sound= is not on offer (on, default or none): choose here.");
         } else if (!missing.empty()) {
