@@ -3,7 +3,8 @@
 // music measured (at the sound server where the engine plays through one), SPACE into the secret
 // part and ESC to the end text; the sharp picture on the plain canvas where the browser offers no
 // OffscreenCanvas; an offline reload; Full screen where the browser has none to give; an embedded
-// page's keys after its first click; and an iPhone's rules for sound. An engine that is not installed is reported and skipped.
+// page's keys after its first click; an iPhone's rules for sound; and, apart, Firefox without a sound
+// server and WebKit without WebAssembly SIMD. An engine that is not installed is reported and skipped.
 //   node tests/web/engines_test.mjs <site dir>
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
