@@ -123,6 +123,46 @@ async function first_frames(browser, url) {
   return { median: sorted[sorted.length >> 1], all: firsts };
 }
 
+// The first frame with sound in each browser engine installed (tests/web/engines.mjs), over
+// `engine_loads` loads each: every load's time, its median and its highest, and how many are under
+// `engine_first_ms`.
+const engine_loads = 20;
+const engine_first_ms = 400;
+async function engine_first_frames(site) {
+  const { engines } = await import("../../tests/web/engines.mjs");
+  const { server, address } = await serve(site, 0);
+  try {
+    for (const engine of engines) {
+      const missing = engine.missing();
+      if (missing !== null) {
+        console.log(`  ${engine.name}: ${missing}`);
+        continue;
+      }
+      // A browser of its own for each load, as a visitor's: in one window WebKit keeps the pages
+      // before alive, and each load comes slower than the one before.
+      const firsts = [];
+      for (let i = 0; i < engine_loads; ++i) {
+        const session = await engine.start();
+        try {
+          const page = await session.new_page({ width: 960, height: 720 });
+          await page.goto(`${address}?sound=on&rate=44100`);
+          await wait_for(async () => (await page.evaluate(() => globalThis.tarvelox_status?.first_frame_ms ?? null)) !== null, 10);
+          firsts.push(await page.evaluate(() => globalThis.tarvelox_status.first_frame_ms));
+        } finally {
+          await session.close();
+        }
+      }
+      const known = firsts.filter((t) => t !== null);
+      const sorted = [...known].sort((a, b) => a - b);
+      console.log(`  ${engine.name}: median ${sorted[sorted.length >> 1]?.toFixed(0)} ms, highest ${sorted.at(-1)?.toFixed(0)} ms, ` +
+        `${known.filter((t) => t < engine_first_ms).length} of ${engine_loads} under ${engine_first_ms} ms ` +
+        `(${firsts.map((t) => (t === null ? "none" : t.toFixed(0))).join(", ")})`);
+    }
+  } finally {
+    server.close();
+  }
+}
+
 const floor_page = join(dirname(fileURLToPath(import.meta.url)), "floor");
 
 // The browser under this process over the next `seconds`: its share of one core, in all and by
@@ -289,9 +329,10 @@ async function main() {
   // TARVELOX_BENCH_ROUNDS=N measures every site N times, the sites in turn in each round, so that
   // a busy machine's spells fall on all of them alike; the figures are the rounds' medians, with
   // their spread. TARVELOX_BENCH_RUNS=none (or music) measures one of the two page cycles only, and
-  // without "floor" in it (the default has it) not their floors; "first" alone, the first frame.
+  // without "floor" in it (the default has it) not their floors; "first" alone, the first frame;
+  // "engines" (in the default) the first frame in each browser engine.
   const rounds = Math.max(1, Number(process.env.TARVELOX_BENCH_ROUNDS ?? 1));
-  const wanted = (process.env.TARVELOX_BENCH_RUNS ?? "music,none,floor").split(",");
+  const wanted = (process.env.TARVELOX_BENCH_RUNS ?? "music,none,floor,engines").split(",");
   const runs = [["music", "with music at 44100 Hz", "?sound=on&rate=44100"], ["none", "without sound", "?sound=none"]];
   for (const s of sites) s.rounds = { first: [], music: [], none: [], floor_music: [], floor_none: [] };
   for (let round = 1; round <= rounds; ++round) {
@@ -323,6 +364,12 @@ async function main() {
         }
         print_cycle(tag(s), label, cycle);
       }
+    }
+  }
+  if (wanted.includes("engines")) {
+    for (const s of sites) {
+      console.log(`${s.name}: page load to first frame with sound (?sound=on&rate=44100) in each engine`);
+      await engine_first_frames(s.dir);
     }
   }
   const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];

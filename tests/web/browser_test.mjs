@@ -214,7 +214,7 @@ describe("an address answer not on offer: the set-up says which and asks", () =>
   }
 });
 
-describe("without AudioWorklet (a page not served securely): the set-up says so and the intro runs without sound", () => {
+describe("without AudioWorklet (a page not served securely): the set-up offers no sound output, says why, and the intro runs without sound", () => {
   // A browser without it at all; and Chromium over plain http on a name other than localhost, which
   // names AudioWorkletNode but gives its contexts no worklet.
   const cases = [
@@ -225,23 +225,90 @@ describe("without AudioWorklet (a page not served securely): the set-up says so 
     ["plain http on another name", async () => new URL(address).href.replace("127.0.0.1", "tarvelox.test"),
       ["--host-resolver-rules=MAP tarvelox.test 127.0.0.1"]],
   ];
+  const why = "No sound: this browser offers no AudioWorklet here (it needs https or 127.0.0.1).";
   for (const [name, prepare, switches] of cases) {
     test(name, async () => {
       const own = switches.length > 0 ? await launch_browser(switches) : null;
       try {
+        // Asked on the page: the silent choice alone, under the reason.
         const page = await (own ?? browser).newPage();
         const at = await prepare(page);
+        await page.goto(at);
+        assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 5), "no set-up");
+        const dialogue = await lines_of(page);
+        assert.ok(dialogue.split("\n").includes(why), dialogue);
+        assert.doesNotMatch(dialogue, /The browser's audio output/);
+        assert.match(dialogue, /Output device:\n {2}0 {2}No sound\nYour choice:/);
+        await page.keyboard.press("1");
+        await page.keyboard.press("0");
+        assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+        assert.equal((await page_status(page)).audio_node, false);
+
+        // The address's sound=on: no sound, and the same reason in place of a failure to open it.
         await page.goto(at + "?sound=on&rate=44100");
         assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
         assert.equal((await page_status(page)).audio_node, false);
-        assert.match(await page.locator("#lines").textContent(),
-          /Cannot open The browser's audio output: this browser offers no AudioWorklet here \(it needs https or 127\.0\.0\.1\)Going on without sound\./);
+        const answered = await page.locator("#lines").textContent();
+        assert.ok(answered.includes(why), answered);
+        assert.doesNotMatch(answered, /Cannot open|The browser's audio output/);
         await page.close();
       } finally {
         await own?.close();
       }
     });
   }
+});
+
+describe("a ?sound=on link where the browser holds the sound back until the first click", () => {
+  test("says so on the picture until that click lets the sound out", async () => {
+    // A desktop browser's rule, kept by hand from real clicks: every evaluate of the driver counts as
+    // the visitor's act in headless Chromium.
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      let acted = false;
+      for (const type of ["pointerdown", "keydown"]) addEventListener(type, () => { acted = true; }, true);
+      const Original = globalThis.AudioContext;
+      globalThis.AudioContext = class extends Original {
+        constructor(options) {
+          super(options);
+          this.addEventListener("statechange", () => { if (this.state === "running" && !acted) this.suspend(); });
+          if (!acted) this.suspend();
+        }
+        resume() {
+          if (acted) return super.resume();
+          return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
+        }
+      };
+    });
+    await page.goto(address + "?sound=on&rate=44100");
+    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+    assert.ok(await wait_for(async () => page.locator("#sound-hint").isVisible(), 2), "no hint");
+    assert.equal(await page.locator("#sound-hint").innerText(), "Click for sound");
+    assert.equal(await page.evaluate(() => globalThis.tarvelox_status.audio_node.context.state), "suspended");
+    await page.locator("#view").click();
+    assert.ok(await wait_for(async () => !(await page.locator("#sound-hint").isVisible()), 5), "the hint stayed");
+    assert.equal(await page.evaluate(() => globalThis.tarvelox_status.audio_node.context.state), "running");
+    await page.close();
+  });
+});
+
+describe("the first frame with sound", () => {
+  test("does not wait on the audio thread's answers (each held back 3 s here, as WebKit sometimes keeps one a second)", async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      const own = Object.getOwnPropertyDescriptor(MessagePort.prototype, "onmessage");
+      Object.defineProperty(MessagePort.prototype, "onmessage", {
+        get() { return own.get.call(this); },
+        set(handler) { own.set.call(this, handler && ((event) => setTimeout(() => handler(event), 3000))); },
+      });
+    });
+    await page.goto(address + "?sound=on&rate=44100");
+    assert.ok(await wait_for(async () => (await page_status(page)).first_frame_ms !== null, 10), "no first frame");
+    const first = (await page_status(page)).first_frame_ms;
+    assert.ok(first < 2000, `the first frame came ${first.toFixed(0)} ms after the load`);
+    assert.equal((await page_status(page)).audio_rate, 44100);
+    await page.close();
+  });
 });
 
 describe("keys with Ctrl held", () => {

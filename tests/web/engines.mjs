@@ -221,9 +221,10 @@ const chromium = {
 const firefox = {
   name: "Firefox",
   missing: () => missing_of([firefox_path, "pulseaudio", "parec"]),
-  async start() {
+  // `sound_server` false: no sound server for the browser to play through, as on a machine without one.
+  async start({ sound_server = true } = {}) {
     const { default: puppeteer } = await import("puppeteer-core");
-    const sound = await start_pulseaudio();
+    const sound = sound_server ? await start_pulseaudio() : { address: "unix:/nonexistent", end: async () => {} };
     let browser;
     try {
       browser = await puppeteer.launch({
@@ -273,11 +274,13 @@ const webdriver_keys = { Escape: "\uE00C", Enter: "\uE007", Alt: "\uE00A" };
 const webkit = {
   name: "WebKit",
   missing: () => missing_of([webkit_driver_path, minibrowser_path, "Xvfb"]),
-  async start() {
+  // `engine_options`: JavaScriptCore's options for the browser (its JSC_ variables), as { name: value }.
+  async start({ engine_options = {} } = {}) {
     const x = await start_xvfb();
     const port = await free_port();
     // Without compositing the web process does not hit WebKit's own crash on canvas pages under Xvfb.
     const env = { ...process.env, DISPLAY: x.display, WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
+    for (const [name, value] of Object.entries(engine_options)) env[`JSC_${name}`] = value;
     const driver = own_process(webkit_driver_path, [`--port=${port}`, "--host=127.0.0.1"], { env });
     const base = `http://127.0.0.1:${port}`;
     async function call(method, path, body) {
@@ -351,3 +354,4 @@ const webkit = {
 };
 
 export const engines = [chromium, firefox, webkit];
+export { firefox, webkit };

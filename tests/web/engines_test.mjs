@@ -3,7 +3,8 @@
 // music measured (at the sound server where the engine plays through one), SPACE into the secret
 // part and ESC to the end text; the sharp picture on the plain canvas where the browser offers no
 // OffscreenCanvas; an offline reload; Full screen where the browser has none to give; an embedded
-// page's keys after its first click; and an iPhone's rules for sound. An engine that is not installed is reported and skipped.
+// page's keys after its first click; an iPhone's rules for sound; and, apart, Firefox without a sound
+// server and WebKit without WebAssembly SIMD. An engine that is not installed is reported and skipped.
 //   node tests/web/engines_test.mjs <site dir>
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -13,7 +14,7 @@ import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
 import { wait_for } from "./browser.mjs";
-import { engines } from "./engines.mjs";
+import { engines, firefox, webkit } from "./engines.mjs";
 import { layout } from "./layout.mjs";
 import { intro_screens, same } from "./screens.mjs";
 
@@ -144,7 +145,8 @@ for (const engine of engines) {
       // The title, faded in: the title picture through the title palette, pixel for pixel; the
       // music waits for the first page.
       assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
-      assert.equal((await status_of(page)).audio_state, "running");
+      // The picture does not wait for the output to start: it follows within moments.
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the sound output never ran");
       assert.equal(await session.sound_peak(page, 1), 0, "sound before the music starts");
 
       let text_pixels = -1;
@@ -328,3 +330,56 @@ for (const engine of engines) {
     });
   });
 }
+
+// Firefox lets a page's contexts play once the visitor has acted, yet without a sound server none
+// ever starts: the set-up then offers no sound output, and says why.
+describe("Firefox without a sound server", { skip: firefox.missing() ?? false }, () => {
+  let session;
+  before(async () => {
+    session = await firefox.start({ sound_server: false });
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test("once the visitor has acted, the set-up offers no sound output and says why", async () => {
+    const { address } = await site_copy();
+    const page = await session.new_page({ width: 960, height: 720 });
+    await page.goto(address);
+    assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no set-up dialogue");
+    await page.press("0");
+    // At the title, which ends on ESC; the click on Start again is the visitor's act.
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+    await page.press("Escape");
+    assert.ok(await wait_for(async () => (await status_of(page)).ended, 5), "the run did not end");
+    await page.click("#again");
+    assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no second set-up");
+    const dialogue = await lines_of(page);
+    assert.ok(dialogue.split("\n").includes("No sound: this browser's audio output does not start."), dialogue);
+    assert.doesNotMatch(dialogue, /The browser's audio output/);
+    assert.deepEqual(await errors_of(page), []);
+    await page.close();
+  });
+});
+
+// A browser whose WebAssembly has no SIMD (Safari before 16.4): WebKit with it turned off.
+describe("WebKit without WebAssembly SIMD", { skip: webkit.missing() ?? false }, () => {
+  let session;
+  before(async () => {
+    session = await webkit.start({ engine_options: { useWasmSIMD: "0" } });
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test("the page says in one line that the intro cannot start here, and why", async () => {
+    const { address } = await site_copy();
+    const page = await session.new_page({ width: 960, height: 720 });
+    await page.goto(address);
+    const why = "The intro cannot start in this browser: its WebAssembly has no SIMD (Safari 16.4, Chrome 91, Firefox 89 and later have it)";
+    assert.ok(await wait_for(async () => (await lines_of(page)).trim() === why, 15), await lines_of(page));
+    assert.equal(await page.evaluate(() => document.getElementById("loading").checkVisibility()), false);
+    assert.deepEqual(await errors_of(page), []);
+    await page.close();
+  });
+});

@@ -6,7 +6,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { appendFile, copyFile, mkdtemp, readFile, readdir, rm, symlink, writeFile } from "node:fs/promises";
+import { appendFile, copyFile, mkdtemp, readFile, readdir, rm, stat, symlink, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -214,6 +214,32 @@ describe("offline", () => {
   });
 });
 
+describe("a landscape phone with its browser's bars (844x320)", () => {
+  test("each question's \"Your choice:\" is in view, with the choices above it", async () => {
+    const { address } = await site_copy();
+    const viewport = { width: 844, height: 320 };
+    const context = await browser.newContext({ viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    closing.push(() => context.close());
+    const page = await context.newPage();
+    await page.goto(address);
+    const asking = page.locator("#lines > div:last-child");
+    const in_view = async (locator) => {
+      const box = await locator.boundingBox();
+      return box !== null && box.y >= 0 && box.y + box.height <= viewport.height;
+    };
+    for (const [question, answer] of [["Output device:", "The browser's audio output"], ["Replay rate:", "44100 Hz"]]) {
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes(question) && (await asking.innerText()).startsWith("Your choice:"), 15),
+        `no ${question}`);
+      assert.ok(await wait_for(() => in_view(asking), 2), `${question} "Your choice:" is out of view`);
+      const choice = page.locator("#lines button.choice", { hasText: answer });
+      assert.ok(await in_view(choice), `${question} ${answer} is out of view`);
+      await choice.tap();
+    }
+    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
+    await context.close();
+  });
+});
+
 describe("a slow link", () => {
   test("about 400 kbit/s: the progress bar moves before the set-up", async () => {
     const { address } = await site_copy();
@@ -239,6 +265,13 @@ describe("a slow link", () => {
     assert.ok(seen.length >= 5, `the bar showed ${seen.length} values: ${JSON.stringify(seen.map((s) => s.value))}`);
     for (let i = 1; i < seen.length; ++i) assert.ok(seen[i].value > seen[i - 1].value, "the bar went back");
     assert.ok(seen[seen.length - 1].value <= seen[seen.length - 1].max);
+    // The bar counts the music's player too, which the sound waits for once the set-up is answered.
+    const counted = ["tarvelox.wasm", "tarvelox.dat", "music.wasm"];
+    let sizes = 0;
+    for (const name of counted) sizes += (await stat(join(site, name))).size;
+    assert.equal(seen.at(-1).max, sizes);
+    assert.match(await page.locator("#loading-what").innerText(), /^Loading tarvelox\.wasm, tarvelox\.dat and music\.wasm: /);
+    assert.ok(await wait_for(async () => !(await page.locator("#loading").isVisible()), 60), "the bar stayed");
     await page.close();
   });
 

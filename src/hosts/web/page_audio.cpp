@@ -7,31 +7,41 @@ namespace hosts::web {
 
 namespace {
 
-const std::vector<std::string> devices = {"The browser's audio output"};
+const std::string output_name = "The browser's audio output";
 
 }  // namespace
 
 void page_audio::setup() {
+    // A browser that can make no sound output here is not offered one, and the set-up says why: the
+    // address's sound=on then plays none, as a sound system without devices does natively. An address
+    // that answers "none" does not wait for the page to try its output.
+    const auto given = answers_from_address();
+    const bool silent = given && !given->sound && !given->sound_refused;
+    const std::string missing = silent ? std::string() : sound_missing();
+    devices_.clear();
+    if (missing.empty()) devices_.push_back(output_name);
     std::string answers;
-    std::string note;
+    std::string note = missing.empty() ? "" : "No sound: " + missing + ".";
     // An answer not on offer is asked for here, as the real program refuses it on its command line.
-    if (const auto given = answers_from_address()) {
+    if (given) {
         if (given->sound_refused) {
-            note = "The address's sound= is not on offer (on, default or none): choose here.";
+            note += (note.empty() ? "" : "\n") + std::string("The address's sound= is not on offer (on, default or none): choose here.");
+        } else if (!missing.empty()) {
+            answers = "0";
         } else {
             answers = answer_keys(given->sound, given->rate == 0 ? default_replay_rate : given->rate);
             if (answers.empty()) note = "The address's rate= is not on offer (" + replay_rates_listed() + "): choose here.";
         }
     }
     page_console con(answers);
-    choice_ = run_setup_dialogue(con, devices, note);
+    choice_ = run_setup_dialogue(con, devices_, note);
 }
 
 void page_audio::init() {
     if (!choice_.device) return;
     if (const std::string reason = open_audio(choice_.replay_rate); !reason.empty()) {
         page_console con;
-        con.write("Cannot open " + devices[*choice_.device] + ": " + reason + "\nGoing on without sound.\n\n");
+        con.write("Cannot open " + devices_[*choice_.device] + ": " + reason + "\nGoing on without sound.\n\n");
         return;
     }
     open_ = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "common/setup_dialogue.h"
@@ -25,6 +26,7 @@ public:
     void shut_down();
 
 private:
+    std::vector<std::string> devices_;
     setup_choice choice_;
     bool open_ = false;
 };

@@ -40,6 +40,10 @@ EM_ASYNC_JS(std::uint8_t*, page_fetch, (const char* name, std::size_t* size), {
     HEAPU32[size >> 2] = bytes.length;
     return at;
 });
+EM_ASYNC_JS(char*, page_sound_missing, (), {
+    const reason = await tarvelox_page.sound_missing();
+    return reason === "" ? 0 : allocateUTF8(reason);
+});
 EM_ASYNC_JS(char*, page_open_audio, (std::int32_t rate), {
     const reason = await tarvelox_page.open_audio(rate);
     return reason === "" ? 0 : allocateUTF8(reason);
@@ -93,13 +97,21 @@ std::optional<std::vector<std::uint8_t>> fetch_data_file(const char* name) {
     return file;
 }
 
-std::string open_audio(std::int32_t rate) {
-    char* reason = page_open_audio(rate);
+namespace {
+
+// A reason the page gave (allocated there), or empty for none.
+std::string taken_reason(char* reason) {
     if (reason == nullptr) return {};
     std::string text = reason;
     std::free(reason);
     return text;
 }
+
+}  // namespace
+
+std::string sound_missing() { return taken_reason(page_sound_missing()); }
+
+std::string open_audio(std::int32_t rate) { return taken_reason(page_open_audio(rate)); }
 
 bool load_music(std::span<const std::uint8_t> module) { return page_load_music(module.data(), module.size()) == 1; }
 

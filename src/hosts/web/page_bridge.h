@@ -50,6 +50,9 @@ std::optional<address_answers> answers_from_address();
 // The data file fetched beside the page; empty when it could not be had.
 std::optional<std::vector<std::uint8_t>> fetch_data_file(const char* name);
 
+// Why the browser can make no sound output here (no AudioWorklet outside a secure context, an
+// output that does not start); empty where it can.
+std::string sound_missing();
 // Opens the page's audio output at `rate` Hz (an AudioWorklet that renders the music with the
 // module player's own WebAssembly module). Empty on success, else why the browser offers none.
 std::string open_audio(std::int32_t rate);

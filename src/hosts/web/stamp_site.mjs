@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Names a built site after its contents and writes that name where the page and its service worker
 // read it: index.html and sw.js from their templates, with the build's name, the list of the site's
-// files (which the service worker keeps) and the sizes of the two files the progress bar counts.
+// files (which the service worker keeps) and the sizes of the three files the progress bar counts.
 // Any change to any file of the site gives a new name, so a new build replaces the offline copy.
 // The page's scripts are ES modules, which esbuild (Debian's, ESBUILD or on the PATH) bundles and
 // minifies, so that the browser fetches one file where it would fetch one module after another:
@@ -109,7 +109,7 @@ const page = compact("index.html", await readFile(join(templates, "index.html"),
 await writeFile(join(site, "index.html"), fill(page, {
   START: first_script,
   BUILD: build,
-  SIZES: ["tarvelox.wasm", "tarvelox.dat"].map((name) => `${name}=${sizes.get(name) ?? 0}`).join(" "),
+  SIZES: ["tarvelox.wasm", "tarvelox.dat", "music.wasm"].map((name) => `${name}=${sizes.get(name) ?? 0}`).join(" "),
 }));
 // The service worker, a classic script: its names are the global scope's, and stay.
 const worker = fill(await readFile(join(templates, "sw.js"), "utf8"), { BUILD: build, FILES: JSON.stringify(files) });

@@ -22,8 +22,8 @@ const intro_making = create_intro({
     return {};
   },
 });
-// Without sound the page's own player judges the module: made and set up while the intro loads.
-if (globalThis.tarvelox_page.address_answers()?.sound === false) make_judge().catch(() => {});
+// The page's own player judges the module: made and set up while the intro loads.
+make_judge().catch(() => {});
 
 try {
   intro_made(await intro_making);

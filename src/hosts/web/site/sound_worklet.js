@@ -29,24 +29,30 @@ if (typeof registerProcessor === "function") {
       this.pcm = null;
       this.offset = 0;
       this.frames = 0;
-      this.port.onmessage = (event) => this.message(event.data);
+      // The page does not wait for the player to be made: each message waits for the one before.
+      let before = Promise.resolve();
+      this.port.onmessage = (event) => {
+        before = before.then(() => this.message(event.data));
+      };
     }
 
+    // Only a failure is told to the page, which judged the module's bytes itself.
     async message(m) {
       if (m.player !== undefined) {
         try {
           this.player = await instantiate_player(m.player);
-          this.port.postMessage({ ready: true });
-          // The module's bytes, which come next, wait for this here.
           warm_up(this.player);
         } catch (error) {
-          this.port.postMessage({ ready: false, error: String(error.message || error) });
+          this.port.postMessage({ error: `the music's player cannot start: ${error.message || error}` });
         }
+      } else if (this.player === null) {
+        // No player: silence.
       } else if (m.load !== undefined) {
         try {
-          this.port.postMessage(load_module(this.player, m.load));
+          const { loaded, log } = load_module(this.player, m.load);
+          if (!loaded) this.port.postMessage({ error: `the music does not load here: ${log.trim()}` });
         } catch (error) {
-          this.port.postMessage({ loaded: false, log: `the music's player failed: ${error.message || error}` });
+          this.port.postMessage({ error: `the music's player failed: ${error.message || error}` });
         }
       } else if (m.held !== undefined) {
         this.held = m.held;
@@ -63,7 +69,7 @@ if (typeof registerProcessor === "function") {
       const channels = outputs[0];
       const left = channels[0];
       const right = channels.length > 1 ? channels[1] : left;
-      if (!this.playing || this.held) {
+      if (!this.playing || this.held || this.player === null) {
         left.fill(0);
         right.fill(0);
         return true;

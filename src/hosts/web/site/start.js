@@ -14,12 +14,22 @@ setTimeout(() => document.documentElement.classList.remove("starting"), Math.max
 
 const program_file_name = "tarvelox.wasm";
 const data_file_name = "tarvelox.dat";
+const music_file_name = "music.wasm";
 
-// What the page makes of each file the progress bar counts: the program compiled as it streams in,
-// the data file's bytes.
+// What the page makes of each file the progress bar counts: the program and the music's player
+// compiled as they stream in (the player, from a server that does not name it application/wasm,
+// once it has come in), the data file's bytes.
 const takes = new Map([
   [program_file_name, (response) => WebAssembly.compileStreaming(response)],
   [data_file_name, async (response) => new Uint8Array(await response.arrayBuffer())],
+  [music_file_name, async (response) => {
+    const spare = response.clone();
+    try {
+      return await WebAssembly.compileStreaming(response);
+    } catch {
+      return WebAssembly.compile(await spare.arrayBuffer());
+    }
+  }],
 ]);
 
 // `name` fetched (past the browser's cache when `again`) and taken as it streams in: { counted,
@@ -36,6 +46,13 @@ async function begin_load(name, again) {
   return { counted, taken };
 }
 
+// The program is built with WebAssembly's SIMD: a browser without it (Safari before 16.4) is told so
+// (page.js) rather than given a program it cannot compile. Asked of the smallest module that uses it.
+const wasm_simd = typeof WebAssembly === "object" && WebAssembly.validate(new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11,
+]));
+if (!wasm_simd) takes.delete(program_file_name);
+
 // The first try at each of them, begun now; a failure is the page's to name and try again.
 const first_loads = new Map([...takes.keys()].map((name) => [name, begin_load(name, false)]));
 for (const started of first_loads.values()) started.catch(() => {});
@@ -43,33 +60,27 @@ for (const started of first_loads.values()) started.catch(() => {});
 // Another try at `name`, past the browser's cache.
 const load_again = (name) => begin_load(name, true);
 
-// The music's player, compiled once as it streams in (from a server that does not name it
-// application/wasm, once it has come in): the worklet and the main thread instantiate it.
-const music_compile = (async () => {
-  try {
-    return await WebAssembly.compileStreaming(fetch("music.wasm"));
-  } catch {
-    return WebAssembly.compile(await (await fetch("music.wasm")).arrayBuffer());
-  }
-})();
+// The music's player, compiled once as it streams in: the worklet and the main thread instantiate it.
+// Its failure is the sound's to name, not the loading's.
+const music_compile = first_loads.get(music_file_name).then((started) => started.taken);
 music_compile.catch(() => {});
 
-// A message to the worklet and its answer.
-function worklet_call(node, message) {
-  return new Promise((resolve) => {
-    node.port.onmessage = (event) => resolve(event.data);
-    node.port.postMessage(message);
-  });
+// Why this browser can make no sound output here, or "" where it can. Outside a secure context
+// (plain http on a name other than localhost) a browser may name AudioWorkletNode and yet give a
+// context no worklet.
+function sound_missing() {
+  if (typeof AudioContext === "undefined" || typeof AudioWorkletNode === "undefined" || !("audioWorklet" in AudioContext.prototype)) {
+    return "this browser offers no AudioWorklet here (it needs https or 127.0.0.1)";
+  }
+  return "";
 }
 
-// The sound output at `rate`: the audio context and its worklet, with the music's player in it.
-// Throws why not.
+// The sound output at `rate`: the audio context and its worklet, given the music's player. Nothing
+// here waits for the worklet's answer (in WebKit one sometimes takes a second): it takes its
+// messages in order, and says only what fails (sound.js). Throws why not.
 async function make_audio(rate) {
-  // Outside a secure context (plain http on a name other than localhost) a browser may name
-  // AudioWorkletNode and yet give a context no worklet.
-  if (typeof AudioWorkletNode === "undefined" || !("audioWorklet" in AudioContext.prototype)) {
-    throw new Error("this browser offers no AudioWorklet here (it needs https or 127.0.0.1)");
-  }
+  const missing = sound_missing();
+  if (missing !== "") throw new Error(missing);
   // Music, as a video's sound: an iPhone plays it with the silent switch on.
   if (navigator.audioSession) navigator.audioSession.type = "playback";
   // The worklet's blocks as large as the output's buffer (1024 frames, 23 ms, at "playback"), where the
@@ -94,8 +105,7 @@ async function make_audio(rate) {
     const node = new AudioWorkletNode(context, "tarvelox-music", {
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { hold },
     });
-    const player = await worklet_call(node, { player: await music_compile });
-    if (!player.ready) throw new Error(`the music's player cannot start: ${player.error}`);
+    node.port.postMessage({ player: await music_compile });
     node.connect(context.destination);
     return { context, node };
   } catch (error) {
@@ -110,18 +120,18 @@ async function make_audio(rate) {
 // opens the sound at that rate: { rate, made }, or null.
 const answer = address_answers(location.search);
 const early_audio = (() => {
-  if (answer === null || answer.sound !== true || !(answer.rate > 0)) return null;
+  if (answer === null || answer.sound !== true || !(answer.rate > 0) || sound_missing() !== "") return null;
   const made = make_audio(answer.rate);
   made.catch(() => {});
   return { rate: answer.rate, made };
 })();
 
-// Without sound the page's own player judges the module, with the code of the worklet's script:
-// fetched now where the address says so, else once it is needed.
-const player_code = answer?.sound === false ? import("./sound_worklet.js") : null;
-player_code?.catch(() => {});
+// The page's own player judges the module, with the code of the worklet's script, fetched now: the
+// intro learns whether its music loads without a round trip to the audio thread.
+const player_code = import("./sound_worklet.js");
+player_code.catch(() => {});
 
 globalThis.tarvelox_start = {
   address_answers, data_file_name, early_audio, first_loads, load_again, make_audio, music_compile, player_code,
-  program_file_name, worklet_call,
+  music_file_name, program_file_name, sound_missing, wasm_simd,
 };

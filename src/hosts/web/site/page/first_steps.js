@@ -2,5 +2,5 @@
 // classic script and runs before any module): its exports, left in globalThis.tarvelox_start.
 export const {
   address_answers, data_file_name, early_audio, first_loads, load_again, make_audio, music_compile, player_code,
-  program_file_name, worklet_call,
+  music_file_name, program_file_name, sound_missing, wasm_simd,
 } = globalThis.tarvelox_start;

@@ -6,7 +6,7 @@ import { data_file } from "./loading.js";
 import { pause_button, set_paused } from "./pause.js";
 import { look_button, place_picture, put_frame, view_size } from "./picture.js";
 import { save_button } from "./picture_file.js";
-import { audio_node, close_audio, load_music, open_audio } from "./sound.js";
+import { audio_node, close_audio, load_music, open_audio, sound_missing } from "./sound.js";
 import { give_scripts, show_words, speak } from "./spoken.js";
 import { status } from "./state.js";
 import { clear_text, console_key, start_again, write_text } from "./text_screen.js";
@@ -49,6 +49,7 @@ globalThis.tarvelox_page = {
   async fetch_file(name) {
     return name === data_file_name ? data_file : null;
   },
+  sound_missing,
   open_audio,
   load_music,
   audio_playing(playing) {

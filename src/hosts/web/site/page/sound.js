@@ -1,10 +1,11 @@
 // The sound output: the audio context and its worklet with the music's player, made ahead where the
-// address answers the set-up (start.js), else when the set-up opens it; without it, a player on
-// this thread that only judges the module's bytes.
+// address answers the set-up (start.js), else when the set-up opens it; and a player on this thread
+// that judges the module's bytes, so that the intro need not wait on the audio thread to learn it.
 import {
-  early_audio as audio_made_early, make_audio, music_compile, player_code as early_player_code, worklet_call,
+  early_audio as audio_made_early, make_audio, music_compile, player_code as early_player_code,
+  sound_missing as worklet_missing,
 } from "./first_steps.js";
-import { embedded, status } from "./state.js";
+import { status } from "./state.js";
 
 const sound_hint = document.getElementById("sound-hint");
 
@@ -19,12 +20,34 @@ export function unlock_audio() {
   }
 }
 
-// Until the first click or tap of an embedded page, the browser holds the sound back: said on the
-// picture, and that click only lets the sound out.
+// Until the first click or tap (an embedded page, an address that answers the set-up), the browser
+// holds the sound back: said on the picture, and that click only lets the sound out.
 export const sound_held = () => !sound_hint.hidden;
 
 function show_sound_hint() {
-  sound_hint.hidden = !(embedded && audio_context !== null && audio_context.state === "suspended");
+  sound_hint.hidden = !(audio_context !== null && audio_context.state === "suspended");
+}
+
+// A browser that says its contexts may play now (Firefox, once the visitor has acted) and yet does
+// not start one (without a sound server) never will: seen on a context of its own, given a second.
+// True where it starts or the browser does not say.
+function output_starts() {
+  if (navigator.getAutoplayPolicy?.("audiocontext") !== "allowed") return true;
+  const probe = new AudioContext();
+  return new Promise((resolve) => {
+    const seen = () => { if (probe.state === "running") resolve(true); };
+    probe.onstatechange = seen;
+    seen();
+    setTimeout(() => resolve(false), 1000);
+  }).finally(() => probe.close());
+}
+
+// Why no sound output can be made here, which the set-up says in place of offering one; "" where it
+// can. The address's sound=on is not held up by the look at the output: its own output is made already.
+export async function sound_missing() {
+  const missing = worklet_missing();
+  if (missing !== "" || early_audio !== null) return missing;
+  return (await output_starts()) ? "" : "this browser's audio output does not start";
 }
 
 // The sound output made ahead of the set-up, while the intro loads (start.js): { rate, made }, or
@@ -45,6 +68,8 @@ export async function open_audio(rate) {
       if (context.state === "interrupted") context.resume().catch(() => {});
       show_sound_hint();
     };
+    // The worklet speaks only of what fails: the music goes silent then, as the console says.
+    audio_node.port.onmessage = (event) => console.warn(`sound: ${event.data.error}`);
     status.audio_node = audio_node;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
     // back until the first one.
@@ -58,11 +83,11 @@ export async function open_audio(rate) {
   }
 }
 
-// The player's code here, from the worklet's script, once there is no sound output.
-let player_code = early_player_code;
-const player_functions = () => (player_code ??= import("./sound_worklet.js"));
+// The player's code here, from the worklet's script (start.js fetched it).
+const player_functions = () => early_player_code;
 
-// The player that judges the module's bytes without sound output, set up (warm_up) once it is made.
+// The player that judges the module's bytes here, set up (warm_up) once it is made: begun as the
+// page loads (page.js).
 let judge = null;
 export function make_judge() {
   judge = (async () => {
@@ -74,17 +99,20 @@ export function make_judge() {
   return judge;
 }
 
-// The module's bytes to the worklet's player; without sound output, to a player here that only
-// judges them. True when they hold a module; else libopenmpt's word on them goes to the console.
+// True when the module's bytes hold a module, as the player here judges them; else libopenmpt's word
+// on them goes to the console. The worklet's player is given them too, without waiting for its word.
 export async function load_music(bytes) {
   let answer;
   try {
-    answer = audio_node !== null ? await worklet_call(audio_node, { load: bytes })
-                                 : (await player_functions()).load_module(await (judge ?? make_judge()), bytes);
+    const { load_module } = await player_functions();
+    const player = await (judge ?? make_judge());
+    answer = load_module(player, bytes);
+    player._player_release();
   } catch (error) {
     answer = { loaded: false, log: `the music's player cannot start: ${error.message || error}` };
   }
   if (!answer.loaded) console.warn(`music: ${answer.log.trim()}`);
+  else if (audio_node !== null) audio_node.port.postMessage({ load: bytes });
   return answer.loaded;
 }
 

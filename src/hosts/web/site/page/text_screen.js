@@ -5,6 +5,7 @@ import { keep_offline_copy } from "./offline_copy.js";
 import { unlock_audio } from "./sound.js";
 import { status } from "./state.js";
 
+const text_screen = document.getElementById("text");
 const lines_view = document.getElementById("lines");
 const again_button = document.getElementById("again");
 
@@ -30,6 +31,9 @@ function render_lines() {
     lines_view.append(row);
   });
   lines_view.classList.toggle("asking", console_waiter !== null);
+  // As a terminal, the last line in view: on a screen too low for the question (a phone's landscape
+  // under its browser's bars), "Your choice:" and the choices just above it.
+  text_screen.scrollTop = text_screen.scrollHeight;
 }
 
 // An empty screen.
