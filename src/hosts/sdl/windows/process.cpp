@@ -26,11 +26,12 @@ void wait_for_a_key() {
     const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     if (output != INVALID_HANDLE_VALUE && input != INVALID_HANDLE_VALUE) {
+        // Keys typed into the console while the intro ran are not an answer; a key pressed once the
+        // prompt shows is, so the old ones go before the prompt is written.
+        ::FlushConsoleInputBuffer(input);
         static constexpr wchar_t prompt[] = L"\r\nPress any key to close this window.\r\n";
         DWORD written = 0;
         ::WriteConsoleW(output, prompt, static_cast<DWORD>(std::size(prompt) - 1), &written, nullptr);
-        // Keys typed into the console while the intro ran are not an answer.
-        ::FlushConsoleInputBuffer(input);
         for (;;) {
             INPUT_RECORD record{};
             DWORD read = 0;
