@@ -23,6 +23,7 @@ export function send_key(code, byte, down) {
 }
 
 const controls = document.getElementById("controls");
+let escape_leaving = false;
 const first_control = () => [...controls.querySelectorAll("button")].find((button) => button.offsetParent !== null);
 
 function key_event(event, down) {
@@ -37,8 +38,16 @@ function key_event(event, down) {
     }
     return;
   }
+  // The release of the ESC that left the controls is theirs too: the intro never saw it pressed.
+  if (!down && event.code === "Escape" && escape_leaving) {
+    escape_leaving = false;
+    return;
+  }
   if (controls.contains(document.activeElement)) {
-    if (down && event.code === "Escape") document.activeElement.blur();
+    if (down && event.code === "Escape") {
+      document.activeElement.blur();
+      escape_leaving = true;
+    }
     return;
   }
   if (page_keys.take(event.code, down, event.altKey)) {
