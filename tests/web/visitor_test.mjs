@@ -104,7 +104,7 @@ describe("a phone: touch only, no keyboard", { concurrency: true }, () => {
       } else {
         assert.ok(picture.h === viewport.height && picture.x > 0, `not letterboxed: ${JSON.stringify(picture)}`);
       }
-      for (const control of ["#escape", "#pause", "#save", "#look", "#full"]) {
+      for (const control of ["#escape", "#secret", "#pause", "#save", "#look", "#full", "#mute"]) {
         const box = await box_of(page, control);
         assert.ok(box.w >= 44 && box.h >= 44, `${control} too small: ${JSON.stringify(box)}`);
         assert.ok(!overlap(box, picture), `${control} covers the picture`);
