@@ -330,6 +330,8 @@ describe("the page around the canvas", () => {
     return { x: r.x, y: r.y, w: r.width, h: r.height, rendering: getComputedStyle(shown).imageRendering,
       hidden: shown.hidden, width: shown.width, height: shown.height };
   }, id);
+  // The bar of the page's controls below the picture: 3rem.
+  const bar = 48;
 
   test("4:3, sharp and letterboxed at any window shape; full screen on Alt+Enter and on the button", async () => {
     const page = await browser.newPage({ viewport: { width: 1000, height: 500 } });
@@ -337,14 +339,14 @@ describe("the page around the canvas", () => {
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     for (const [width, height] of [[1000, 500], [600, 900], [800, 600]]) {
       await page.setViewportSize({ width, height });
-      const expected_w = Math.min(width, (height * 4) / 3);
+      const expected_w = Math.min(width, ((height - bar) * 4) / 3);
       // Sharp: drawn at the box's own size in device pixels, shown unscaled; the page sizes it anew
       // once the window's resize reaches it.
       const own_size = (b) => b.width === Math.floor(b.w) && b.height === Math.floor(b.h) && Math.abs(b.w - expected_w) < 1;
       let box;
       assert.ok(await wait_for(async () => own_size(box = await box_of(page, "view")), 2), JSON.stringify(box));
       assert.ok(Math.abs(box.w - expected_w) < 1 && Math.abs(box.h - (expected_w * 3) / 4) < 1, JSON.stringify(box));
-      assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 && Math.abs(box.y - (height - box.h) / 2) < 1, "not centred");
+      assert.ok(Math.abs(box.x - (width - box.w) / 2) < 1 && Math.abs(box.y - (height - bar - box.h) / 2) < 1, "not centred");
       assert.equal(box.rendering, "auto");
     }
     const full = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
@@ -361,13 +363,12 @@ describe("the page around the canvas", () => {
   // the edge of two shows both in proportion to how much of it each covers (so every row covers 3.6
   // lines, and an edge blends over one line at most); across, the factor is whole (3) and exact.
   test("the sharp picture: every intro pixel the same size, edges blended over one device pixel", async () => {
-    const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+    const page = await browser.newPage({ viewport: { width: 960, height: 720 + bar } });
     await page.goto(address + "?sound=none");
     const title = title_screen;
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
     // What the browser shows of the canvas (the page hands its drawing to the compositor, so the
-    // screen is the one place to read it), the page's own controls over its corner hidden.
-    await page.addStyleTag({ content: "#controls { display: none !important; }" });
+    // screen is the one place to read it).
     const r = await page.evaluate(() => document.getElementById("view").getBoundingClientRect().toJSON());
     const png = await page.screenshot({ clip: { x: r.x, y: r.y, width: r.width, height: r.height } });
     const seen = await png_pixels(page, png);
@@ -399,7 +400,7 @@ describe("the page around the canvas", () => {
   });
 
   test("?scale=exact is nearest neighbour to 4:3; ?scale=integer whole factors only", async () => {
-    const page = await browser.newPage({ viewport: { width: 1000, height: 500 } });
+    const page = await browser.newPage({ viewport: { width: 1000, height: 500 + bar } });
     await page.goto(address + "?sound=none&scale=exact");
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     let box = await box_of(page, "view");
@@ -416,7 +417,7 @@ describe("the page around the canvas", () => {
   });
 
   test("the CRT look: two scan lines a row at 1600x1200, off by default, on and off by F9 and the button", async () => {
-    const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
+    const page = await browser.newPage({ viewport: { width: 1600, height: 1200 + bar } });
     await page.goto(address + "?sound=none");
     const title = title_screen;
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");

@@ -170,7 +170,8 @@ async function start_pulseaudio() {
 // for an engine whose sound the test cannot hear at a server.
 export function analyser_peak(page, seconds) {
   return page.evaluate(async (ms) => {
-    const node = globalThis.tarvelox_status.audio_node;
+    // After the page's volume where it has one: what the visitor hears.
+    const node = globalThis.tarvelox_status.audio_out ?? globalThis.tarvelox_status.audio_node;
     if (!globalThis.tarvelox_analyser) {
       globalThis.tarvelox_analyser = node.context.createAnalyser();
       globalThis.tarvelox_analyser.fftSize = 2048;

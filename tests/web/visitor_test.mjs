@@ -14,6 +14,7 @@ import { promisify } from "node:util";
 
 import { serve } from "../../scripts/serve-web.mjs";
 import { canvas_pixels, launch_browser, page_status, wait_for } from "./browser.mjs";
+import { analyser_peak } from "./engines.mjs";
 import { intro_screens, same } from "./screens.mjs";
 
 const site = resolve(process.argv[2] ?? "build-web/site");
@@ -103,7 +104,7 @@ describe("a phone: touch only, no keyboard", { concurrency: true }, () => {
       } else {
         assert.ok(picture.h === viewport.height && picture.x > 0, `not letterboxed: ${JSON.stringify(picture)}`);
       }
-      for (const control of ["#escape", "#pause", "#save", "#look", "#full"]) {
+      for (const control of ["#escape", "#secret", "#pause", "#save", "#look", "#full", "#mute"]) {
         const box = await box_of(page, control);
         assert.ok(box.w >= 44 && box.h >= 44, `${control} too small: ${JSON.stringify(box)}`);
         assert.ok(!overlap(box, picture), `${control} covers the picture`);
@@ -156,18 +157,75 @@ describe("a tablet with the set-up answered by the address", () => {
   });
 });
 
-describe("the desktop page shows no touch controls", () => {
-  test("a mouse and a keyboard: only full screen in the corner", async () => {
-    const { address } = await site_copy();
-    const page = await browser.newPage();
-    await page.goto(address + "?sound=none");
-    assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 15), "no mode switch");
-    await page.mouse.click(400, 300);
-    assert.equal((await page_status(page)).touch, false);
-    assert.equal(await page.locator("#escape").isVisible(), false);
-    assert.equal(await page.locator("#full").isVisible(), true);
-    await page.close();
-  });
+describe("the desktop page's controls, by mouse and by keyboard", () => {
+  // Relative luminance of a computed "rgb(r, g, b)" colour, and two colours' contrast ratio.
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
+  const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+  for (const viewport of [{ width: 1024, height: 768 }, { width: 1920, height: 1080 }]) {
+    test(`${viewport.width}x${viewport.height}: every control beside the picture, readable; ` +
+      (viewport.width === 1024 ? "F2, TAB and ESC reach them, Enter on End ends, F12 saves" : "Secret part, Mute and End by mouse"), async () => {
+      const { address } = await site_copy();
+      const context = await browser.newContext({ viewport });
+      closing.push(() => context.close());
+      const page = await context.newPage();
+      await page.goto(address + "?rate=44100");
+      assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 30), "the first page never showed");
+      assert.equal((await page_status(page)).touch, false);
+      const picture = await box_of(page, "#view");
+      const body_size = await page.evaluate(() => parseFloat(getComputedStyle(document.body).fontSize));
+      for (const control of ["#escape", "#secret", "#pause", "#save", "#look", "#full", "#mute"]) {
+        assert.ok(await page.locator(control).isVisible(), `${control} not shown`);
+        const box = await box_of(page, control);
+        assert.ok(!overlap(box, picture), `${control} ${JSON.stringify(box)} over the picture ${JSON.stringify(picture)}`);
+        assert.ok(box.y + box.h <= viewport.height, `${control} off the screen`);
+        const look = await page.locator(control).evaluate((e) => {
+          const style = getComputedStyle(e);
+          return { size: parseFloat(style.fontSize), colour: style.color, behind: style.backgroundColor };
+        });
+        assert.ok(look.size >= body_size, `${control}: ${look.size} px text`);
+        assert.ok(contrast(look.colour, look.behind) >= 4.5, `${control}: ${look.colour} on ${look.behind}`);
+      }
+
+      if (viewport.width === 1024) {
+        // TAB is the intro's; F2 gives the keyboard to the controls, TAB goes along them, ESC gives
+        // it back (and the intro goes on, its ESC not seen).
+        await page.keyboard.press("F2");
+        assert.equal(await focused(page), "escape");
+        await page.keyboard.press("Tab");
+        assert.equal(await focused(page), "secret");
+        await page.keyboard.press("Escape");
+        assert.equal(await focused(page), "");
+        await page.waitForTimeout(300);
+        assert.equal((await page_status(page)).ended, false, "the ESC that left the controls ended the run");
+        const saved = page.waitForEvent("download", { timeout: 5000 });
+        await page.keyboard.press("F12");
+        assert.match((await saved).suggestedFilename(), /^tarvelox-\d{8}-\d{6}\.png$/);
+        await page.keyboard.press("F2");
+        await page.keyboard.press("Enter");
+      } else {
+        await page.click("#secret");
+        assert.ok(await wait_for(async () => typed_pixels(await canvas_pixels(page)) > 0, 5), "no secret part");
+        assert.ok(await analyser_peak(page, 1) > 0.01, "no music in the secret part");
+        await page.click("#mute");
+        await page.waitForTimeout(200);
+        assert.ok(await analyser_peak(page, 0.5) < 1e-4, "Mute left the music heard");
+        await page.click("#mute");
+        assert.ok(await analyser_peak(page, 1) > 0.01, "the music did not come back");
+        await page.click("#escape");
+      }
+      assert.ok(await wait_for(async () => (await page_status(page)).ended, 5), "the run did not end");
+      assert.match(await lines_of(page), /Hohoo! Intro released/);
+      await page.close();
+    });
+  }
 });
 
 describe("offline", () => {

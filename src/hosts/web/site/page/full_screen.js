@@ -27,5 +27,4 @@ export function toggle_full_screen() {
 full_button.addEventListener("click", () => {
   unlock_audio();
   toggle_full_screen();
-  full_button.blur();
 });

@@ -10,7 +10,7 @@ import { audio_node, close_audio, load_music, open_audio, sound_missing } from "
 import { give_scripts, show_words, speak } from "./spoken.js";
 import { status } from "./state.js";
 import { clear_text, console_key, start_again, write_text } from "./text_screen.js";
-import { escape_button } from "./touch.js";
+import { escape_button, secret_button } from "./touch.js";
 
 const text_screen = document.getElementById("text");
 
@@ -20,7 +20,7 @@ function show(screen) {
   status.screen = screen;
   const graphics = screen === "graphics";
   text_screen.hidden = graphics;
-  for (const button of [escape_button, pause_button, save_button, look_button]) button.hidden = !graphics;
+  for (const button of [escape_button, secret_button, pause_button, save_button, look_button]) button.hidden = !graphics;
   if (!graphics && status.paused) set_paused(false);
   place_picture();
 }

@@ -1,10 +1,13 @@
 // The keys: the intro's own as the PC's keyboard port shows them (keys.js), the page's (Alt+Enter,
-// Pause and F10, F9), the set-up's typing, and the browser's shortcuts left to the browser.
+// Pause and F10, F9, F12, F2), the set-up's typing, and the browser's shortcuts left to the browser.
+// With a control focused (F2) the keys are the browser's: TAB between the controls, SPACE or Enter
+// presses one, and ESC gives the keyboard back to the intro.
 import { browser_shortcut, controller_byte, held_keys, host_keys } from "../keys.js";
 import { toggle_full_screen } from "./full_screen.js";
 import { wake_intro } from "./intro_wait.js";
 import { set_paused } from "./pause.js";
 import { set_look } from "./picture.js";
+import { save_picture } from "./picture_file.js";
 import { unlock_audio } from "./sound.js";
 import { intro, status } from "./state.js";
 import { text_key_down } from "./text_screen.js";
@@ -19,6 +22,10 @@ export function send_key(code, byte, down) {
   wake_intro();
 }
 
+const controls = document.getElementById("controls");
+let escape_leaving = false;
+const first_control = () => [...controls.querySelectorAll("button")].find((button) => button.offsetParent !== null);
+
 function key_event(event, down) {
   const command = host_keys.command(event.code);
   if (command !== null && status.screen === "graphics") {
@@ -26,6 +33,20 @@ function key_event(event, down) {
     if (down && !event.repeat) {
       if (command === "pause") set_paused(!status.paused);
       if (command === "look") set_look(status.look === "crt" ? "plain" : "crt");
+      if (command === "save") save_picture();
+      if (command === "controls") first_control()?.focus();
+    }
+    return;
+  }
+  // The release of the ESC that left the controls is theirs too: the intro never saw it pressed.
+  if (!down && event.code === "Escape" && escape_leaving) {
+    escape_leaving = false;
+    return;
+  }
+  if (controls.contains(document.activeElement)) {
+    if (down && event.code === "Escape") {
+      document.activeElement.blur();
+      escape_leaving = true;
     }
     return;
   }
@@ -52,6 +73,8 @@ function key_event(event, down) {
 }
 window.addEventListener("keydown", (event) => key_event(event, true));
 window.addEventListener("keyup", (event) => key_event(event, false));
+// A control clicked gives the keyboard back to the intro; one pressed from the keyboard keeps it.
+controls.addEventListener("click", (event) => { if (event.detail > 0) event.target.closest("button")?.blur(); });
 
 // A key held as the page loses the keyboard is let go then: its release would never come.
 export function release_held_keys() {

@@ -15,5 +15,4 @@ export function set_paused(paused) {
 }
 pause_button.addEventListener("click", () => {
   set_paused(!status.paused);
-  pause_button.blur();
 });

@@ -4,7 +4,7 @@
 import { make_crt } from "./crt.js";
 import { page_shown } from "./first_look.js";
 import { keep_offline_copy } from "./offline_copy.js";
-import { intro, query, status } from "./state.js";
+import { embedded, intro, query, root, status } from "./state.js";
 
 const canvas = document.getElementById("screen");
 export const view = document.getElementById("view");
@@ -36,10 +36,13 @@ function whole_factors(width, height) {
   return [1, 1];
 }
 
-// Where the picture may go: the window, less the touch bar beside it; upright on a touch screen,
-// the width of the window at the top.
+// Where the picture may go: the window, less the bar of controls below it (3rem, none in full screen
+// or embedded) or the touch bar beside it; upright on a touch screen, the width of the window at the top.
 function picture_area() {
-  if (!status.touch) return [window.innerWidth, window.innerHeight];
+  if (!status.touch) {
+    const bar = document.fullscreenElement || embedded ? 0 : 3 * parseFloat(getComputedStyle(root).fontSize);
+    return [window.innerWidth, window.innerHeight - bar];
+  }
   if (window.innerHeight > window.innerWidth) return [window.innerWidth, (window.innerWidth * 3) / 4];
   return [window.innerWidth - controls.getBoundingClientRect().width, window.innerHeight];
 }
@@ -119,7 +122,6 @@ export async function set_look(look) {
 }
 look_button.addEventListener("click", () => {
   set_look(status.look === "crt" ? "plain" : "crt");
-  look_button.blur();
 });
 if (query.get("look") === "crt") set_look("crt");
 

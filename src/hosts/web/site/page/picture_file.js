@@ -40,7 +40,7 @@ async function indexed_png(indexes, dac) {
     png_chunk("IEND", new Uint8Array(0))], { type: "image/png" });
 }
 
-async function save_picture() {
+export async function save_picture() {
   if (intro === null || status.screen !== "graphics") return;
   let blob;
   if (typeof CompressionStream === "function") {
@@ -61,6 +61,5 @@ async function save_picture() {
 }
 save_button.addEventListener("click", () => {
   save_picture();
-  save_button.blur();
 });
 

@@ -8,9 +8,17 @@ import {
 import { status } from "./state.js";
 
 const sound_hint = document.getElementById("sound-hint");
+const mute_button = document.getElementById("mute");
 
 export let audio_context = null;
 export let audio_node = null;
+// The music's volume, between the worklet and the output: the Mute button's.
+let volume = null;
+mute_button.addEventListener("click", () => {
+  const muted = mute_button.getAttribute("aria-pressed") !== "true";
+  mute_button.setAttribute("aria-pressed", String(muted));
+  if (volume !== null) volume.gain.value = muted ? 0 : 1;
+});
 
 // The sound held by the browser (until the visitor's first act) or interrupted (a call on a phone)
 // goes on at the visitor's next act.
@@ -71,6 +79,12 @@ export async function open_audio(rate) {
     // The worklet speaks only of what fails: the music goes silent then, as the console says.
     audio_node.port.onmessage = (event) => console.warn(`sound: ${event.data.error}`);
     status.audio_node = audio_node;
+    volume = context.createGain();
+    volume.gain.value = mute_button.getAttribute("aria-pressed") === "true" ? 0 : 1;
+    audio_node.disconnect();
+    audio_node.connect(volume).connect(context.destination);
+    mute_button.hidden = false;
+    status.audio_out = volume;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
     // back until the first one.
     unlock_audio();
@@ -121,5 +135,8 @@ export function close_audio() {
   audio_context = null;
   audio_node = null;
   status.audio_node = null;
+  volume = null;
+  status.audio_out = null;
+  mute_button.hidden = true;
   show_sound_hint();
 }

@@ -18,6 +18,7 @@ export const status = {
   graphics_shown: 0,
   ended: false,
   audio_node: null,
+  audio_out: null,
   touch: false,
   offline_ready: false,
   paused: false,

@@ -1,5 +1,5 @@
-// Touch: the controls show once the page has seen a touch or a coarse pointer; a tap on the picture
-// is a tap of SPACE, and the End button one of ESC.
+// Touch: the touch bar's layout once the page has seen a touch or a coarse pointer; a tap on the
+// picture is a tap of SPACE. For every visitor the End button is a tap of ESC, Secret part one of SPACE.
 import { page_shown } from "./first_look.js";
 import { intro_keys, send_key } from "./keyboard.js";
 import { crt_canvas, place_picture, view } from "./picture.js";
@@ -7,6 +7,7 @@ import { sound_held, unlock_audio } from "./sound.js";
 import { intro, root, status } from "./state.js";
 
 export const escape_button = document.getElementById("escape");
+export const secret_button = document.getElementById("secret");
 
 const scan_esc = 0x01;
 const scan_space = 0x39;
@@ -53,11 +54,11 @@ for (const picture of [view, crt_canvas]) {
   picture.addEventListener("contextmenu", (event) => { if (event.pointerType !== "mouse") event.preventDefault(); });
 }
 
-// ESC as a tap: pressed, then let go a moment later (each byte stands for a frame).
-escape_button.addEventListener("click", () => {
-  escape_button.blur();
+// A key as a tap: pressed, then let go a moment later (each byte stands for a frame).
+function tap_key(code, scan) {
   if (intro === null || status.screen !== "graphics") return;
-  send_key("Escape", scan_esc, true);
-  send_key("Escape", scan_esc | release, false);
-});
-
+  send_key(code, scan, true);
+  send_key(code, scan | release, false);
+}
+escape_button.addEventListener("click", () => tap_key("Escape", scan_esc));
+secret_button.addEventListener("click", () => tap_key("Space", scan_space));
