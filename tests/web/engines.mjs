@@ -7,8 +7,9 @@
 // An engine is { name, missing(): why it cannot run here or null, start(): a session }; a session is
 // { new_page(viewport), sound_peak(page, seconds), close() }; a page is { goto(url), reload(),
 // evaluate(fn, arg), press(key), click(selector), close() }. `evaluate` runs `fn` (a self-contained
-// function with a JSON result) in the page and awaits it; `press` takes a key's character, "Escape"
-// or "Enter", after any modifiers held ("Alt+Enter"); `click` is a real click at the middle of the
+// function with a JSON result) in the page and awaits it; `press` takes a key's character or one of
+// Escape, Enter, Tab, the arrows, F2, F8 and F12, after any modifiers held ("Alt+Enter", "Shift+Tab");
+// `click` is a real click at the middle of the
 // first element `selector` matches.
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -270,7 +271,11 @@ const firefox = {
 };
 
 // WebDriver's key values for the keys that are not characters.
-const webdriver_keys = { Escape: "\uE00C", Enter: "\uE007", Alt: "\uE00A" };
+const webdriver_keys = {
+  Escape: "\uE00C", Enter: "\uE007", Alt: "\uE00A", Shift: "\uE008", Tab: "\uE004",
+  ArrowLeft: "\uE012", ArrowUp: "\uE013", ArrowRight: "\uE014", ArrowDown: "\uE015",
+  F2: "\uE032", F8: "\uE038", F12: "\uE03C",
+};
 
 const webkit = {
   name: "WebKit",

@@ -3,8 +3,8 @@
 // music measured (at the sound server where the engine plays through one), SPACE into the secret
 // part and ESC to the end text; the sharp picture on the plain canvas where the browser offers no
 // OffscreenCanvas; an offline reload; Full screen where the browser has none to give; an embedded
-// page's keys after its first click; an iPhone's rules for sound; and, apart, Firefox without a sound
-// server and WebKit without WebAssembly SIMD. An engine that is not installed is reported and skipped.
+// page's keys after its first click; an iPhone's rules for sound; the page's own keys (F12, F2 and
+// the bar, F8); and, apart, Firefox without a sound server and WebKit without WebAssembly SIMD. An engine that is not installed is reported and skipped.
 //   node tests/web/engines_test.mjs <site dir>
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -317,6 +317,83 @@ for (const engine of engines) {
       await page.close();
     });
 
+    test("the keyboard's own: F12 saves the frame, F2 and the arrows and TAB along the controls, ESC back unseen, F8 mutes, Enter on End", async () => {
+      // The picture the page saves, taken where the browser would download it.
+      const { address } = await site_copy(`globalThis.tarvelox_saved = [];
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          if (!this.download) return click.call(this);
+          const name = this.download;
+          fetch(this.href).then((r) => r.blob()).then((blob) => tarvelox_saved.push({ name, blob }));
+        };`);
+      const page = await session.new_page({ width: 960, height: 720 });
+      await page.goto(address);
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no set-up dialogue");
+      await page.press("1");
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes("Replay rate:"), 5), "no rate asked");
+      await page.press(rate_key(await lines_of(page), 44100));
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+
+      await page.press("F12");
+      const saved_name = () => page.evaluate(() => globalThis.tarvelox_saved[0]?.name ?? null);
+      assert.ok(await wait_for(async () => (await saved_name()) !== null, 5), "F12 saved nothing");
+      assert.match(await saved_name(), /^tarvelox-\d{8}-\d{6}\.png$/);
+      // The file as this browser reads it: the title's pixels.
+      const encoded = await page.evaluate(async () => {
+        const { blob } = globalThis.tarvelox_saved[0];
+        const header = new Uint8Array(await blob.slice(0, 26).arrayBuffer());
+        const picture = await createImageBitmap(blob);
+        const canvas = document.createElement("canvas");
+        canvas.width = picture.width;
+        canvas.height = picture.height;
+        const drawing = canvas.getContext("2d");
+        drawing.drawImage(picture, 0, 0);
+        const bytes = drawing.getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = "";
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return { header: [...header], width: canvas.width, height: canvas.height, pixels: btoa(text) };
+      });
+      // Eight bits of palette index per pixel (colour type 3), as the real program writes it.
+      assert.deepEqual(encoded.header.slice(24, 26), [8, 3], "not a PNG of indexed colours");
+      const pixels = Object.assign(new Uint8Array(Buffer.from(encoded.pixels, "base64")), { width: encoded.width, height: encoded.height });
+      assert.ok(encoded.width === W && encoded.height === H && same(pixels, title), "the saved picture is not the title");
+
+      // At the title, where an ESC the intro saw would end the run.
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      const shown = await page.evaluate(() => [...document.querySelectorAll("#controls button")]
+        .filter((b) => b.offsetParent !== null).map((b) => b.id));
+      await page.press("F2");
+      assert.equal(await focused(), shown[0]);
+      for (const [key, at] of [["Tab", 1], ["ArrowRight", 2], ["Shift+Tab", 1], ["ArrowLeft", 0], ["ArrowLeft", shown.length - 1], ["Tab", 0]]) {
+        await page.press(key);
+        assert.equal(await focused(), shown[at], `${key} went elsewhere (${shown.join(" ")})`);
+      }
+      await page.press("Escape");
+      assert.notEqual(await focused(), shown[0], "ESC kept the keyboard in the bar");
+      await new Promise((done) => setTimeout(done, 300));
+      assert.equal((await status_of(page)).ended, false, "the ESC that left the controls ended the run");
+
+      let text_pixels = -1;
+      assert.ok(await wait_for(async () => (text_pixels = page_text_pixels(await canvas_pixels(page))) > 2000, 30),
+        `the first page never showed (${text_pixels} text pixels)`);
+      assert.ok(await session.sound_peak(page, 1) > 0.01, "no music with the first page");
+      await page.press("F8");
+      assert.equal(await page.evaluate(() => document.getElementById("mute").getAttribute("aria-pressed")), "true");
+      // What was on its way to the output (a sound server's buffer) played out first.
+      await new Promise((done) => setTimeout(done, 500));
+      const muted = await session.sound_peak(page, 0.5);
+      assert.ok(muted < 1e-3, `F8 left the music heard: peak ${muted}`);
+      await page.press("F8");
+      assert.ok(await session.sound_peak(page, 1) > 0.01, "the music did not come back");
+
+      await page.press("F2");
+      assert.equal(await focused(), "escape");
+      await page.press("Enter");
+      assert.ok(await wait_for(async () => (await status_of(page)).ended, 5), "Enter on End did not end the run");
+      assert.deepEqual(await errors_of(page), []);
+      await page.close();
+    });
+
     test("after a first visit a reload without the server runs the intro from the offline copy", async () => {
       const served = await site_copy();
       const page = await session.new_page({ width: 960, height: 720 });
@@ -362,6 +439,26 @@ describe("Firefox without a sound server", { skip: firefox.missing() ?? false },
     const dialogue = await lines_of(page);
     assert.ok(dialogue.split("\n").includes("No sound: this browser's audio output does not start."), dialogue);
     assert.doesNotMatch(dialogue, /The browser's audio output/);
+    assert.deepEqual(await errors_of(page), []);
+    await page.close();
+  });
+
+  test("an address asking for sound: a while after the first click the picture says the output does not start, Mute goes", async () => {
+    const { address } = await site_copy();
+    const page = await session.new_page({ width: 960, height: 720 });
+    await page.goto(address + "?sound=on&rate=44100");
+    assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+    const hint = () => page.evaluate(() => {
+      const shown = document.getElementById("sound-hint");
+      return shown.checkVisibility() ? shown.textContent : null;
+    });
+    assert.ok(await wait_for(async () => (await hint()) === "Click for sound", 5), `no hint: ${await hint()}`);
+    await page.click("#view");
+    assert.ok(await wait_for(async () => (await hint()) !== "Click for sound", 8), "the hint stayed after the click");
+    assert.equal(await hint(), "No sound: this browser's audio output does not start.");
+    assert.equal(await page.evaluate(() => document.getElementById("mute").checkVisibility()), false, "Mute is offered");
+    await page.press("Escape");
+    assert.ok(await wait_for(async () => (await status_of(page)).ended, 5), "the run did not end");
     assert.deepEqual(await errors_of(page), []);
     await page.close();
   });

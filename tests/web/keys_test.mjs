@@ -22,9 +22,9 @@ test("key events become the bytes the controller's port holds", () => {
   for (const [code, down, byte] of cases) assert.equal(controller_byte(code, down), byte, `${code} ${down ? "down" : "up"}`);
 });
 
-test("Pause, F10, F9, F12 and F2 are the page's own commands; every other key is the intro's", () => {
+test("Pause, F10, F9, F12, F8 and F2 are the page's own commands; every other key is the intro's", () => {
   const cases = [
-    ["Pause", "pause"], ["F10", "pause"], ["F9", "look"], ["F12", "save"], ["F2", "controls"],
+    ["Pause", "pause"], ["F10", "pause"], ["F9", "look"], ["F12", "save"], ["F8", "mute"], ["F2", "controls"],
     ["F1", null], ["F11", null], ["Tab", null], ["Escape", null], ["Space", null], ["Enter", null],
   ];
   for (const [code, command] of cases) assert.equal(host_keys.command(code), command, code);

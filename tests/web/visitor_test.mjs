@@ -226,6 +226,43 @@ describe("the desktop page's controls, by mouse and by keyboard", () => {
       await page.close();
     });
   }
+
+  // A narrow window wraps the bar onto more lines: the picture and the text screen make room for it
+  // (a window of 560x400 or 400x340 wraps it onto two lines).
+  for (const viewport of [{ width: 560, height: 400 }, { width: 400, height: 340 }]) {
+    test(`${viewport.width}x${viewport.height}: the bar wraps, and the set-up and the picture keep clear of it`, async () => {
+      const { address } = await site_copy();
+      const context = await browser.newContext({ viewport });
+      closing.push(() => context.close());
+      const page = await context.newPage();
+      await page.goto(address);
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no set-up dialogue");
+      const in_window = (box) => box.x >= 0 && box.y >= 0 && box.x + box.w <= viewport.width + 0.5 && box.y + box.h <= viewport.height + 0.5;
+      let bar = await box_of(page, "#controls");
+      const text = await box_of(page, "#text");
+      assert.ok(!overlap(text, bar) && in_window(text) && in_window(bar), `the text ${JSON.stringify(text)}, the bar ${JSON.stringify(bar)}`);
+      await page.keyboard.press("1");
+      assert.ok(await wait_for(async () => (await lines_of(page)).includes("Replay rate:"), 5), "no rate asked");
+      await page.keyboard.press("KeyA");
+      assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
+
+      bar = await box_of(page, "#controls");
+      assert.ok(bar.h > 49, `the bar did not wrap: ${JSON.stringify(bar)}`);
+      const picture = await box_of(page, "#view");
+      for (const control of ["#escape", "#pause", "#save", "#look", "#full", "#mute"]) {
+        assert.ok(await page.locator(control).isVisible(), `${control} not shown`);
+        const box = await box_of(page, control);
+        assert.ok(in_window(box) && !overlap(box, picture), `${control} ${JSON.stringify(box)}, the picture ${JSON.stringify(picture)}`);
+      }
+      assert.ok(in_window(picture) && Math.abs(picture.w * 3 - picture.h * 4) < 4, `the picture ${JSON.stringify(picture)}`);
+      // As large as the room the bar leaves.
+      assert.ok(Math.abs(picture.w - viewport.width) < 1 || Math.abs(picture.h - (viewport.height - bar.h)) < 1,
+        `the picture ${JSON.stringify(picture)} does not fill the room above the bar ${JSON.stringify(bar)}`);
+      const drawn = await page.locator("#view").evaluate((e) => [e.width, e.height]);
+      assert.deepEqual(drawn, [Math.floor(picture.w), Math.floor(picture.h)], "the sharp picture is not drawn at its box's size");
+      await page.close();
+    });
+  }
 });
 
 describe("offline", () => {

@@ -55,14 +55,15 @@ export class host_keys {
   }
 
   // What the page does on a key of its own that is not Alt+Enter: "pause", "look" (the CRT look),
-  // "save" (the picture, F12 as in the native program) or "controls" (F2: the keyboard to the page's
-  // controls, as TAB is the intro's); null for the intro's keys. Both edges of these keys are the
+  // "save" (the picture, F12 as in the native program), "mute" (F8) or "controls" (F2: the keyboard to
+  // the page's controls, as TAB is the intro's); null for the intro's keys. Both edges of these keys are the
   // page's. F10 pauses as Pause does, for keyboards without a Pause key (laptops, Macs): the intro acts
   // on no F key, and F10 is not, as F11 is, the browser's full screen.
   static command(code) {
     if (code === "Pause" || code === "F10") return "pause";
     if (code === "F9") return "look";
     if (code === "F12") return "save";
+    if (code === "F8") return "mute";
     if (code === "F2") return "controls";
     return null;
   }

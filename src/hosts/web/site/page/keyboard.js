@@ -1,14 +1,15 @@
 // The keys: the intro's own as the PC's keyboard port shows them (keys.js), the page's (Alt+Enter,
-// Pause and F10, F9, F12, F2), the set-up's typing, and the browser's shortcuts left to the browser.
-// With a control focused (F2) the keys are the browser's: TAB between the controls, SPACE or Enter
-// presses one, and ESC gives the keyboard back to the intro.
+// Pause and F10, F9, F12, F8, F2), the set-up's typing, and the browser's shortcuts left to the browser.
+// With a control focused (F2) the keys are the bar's: TAB, Shift+TAB and the arrow keys go along the
+// controls (whether or not the browser tabs to buttons, as Safari by default does not), SPACE or
+// Enter presses one, and ESC gives the keyboard back to the intro.
 import { browser_shortcut, controller_byte, held_keys, host_keys } from "../keys.js";
 import { toggle_full_screen } from "./full_screen.js";
 import { wake_intro } from "./intro_wait.js";
 import { set_paused } from "./pause.js";
 import { set_look } from "./picture.js";
 import { save_picture } from "./picture_file.js";
-import { unlock_audio } from "./sound.js";
+import { toggle_mute, unlock_audio } from "./sound.js";
 import { intro, status } from "./state.js";
 import { text_key_down } from "./text_screen.js";
 
@@ -24,7 +25,17 @@ export function send_key(code, byte, down) {
 
 const controls = document.getElementById("controls");
 let escape_leaving = false;
-const first_control = () => [...controls.querySelectorAll("button")].find((button) => button.offsetParent !== null);
+const shown_controls = () => [...controls.querySelectorAll("button")].filter((button) => button.offsetParent !== null);
+const first_control = () => shown_controls()[0];
+
+// The control `step` along from the focused one, round the ends.
+function focus_along(step) {
+  const shown = shown_controls();
+  if (shown.length === 0) return;
+  const at = shown.indexOf(document.activeElement);
+  shown[(at + step + shown.length) % shown.length].focus();
+}
+const steps = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 };
 
 function key_event(event, down) {
   const command = host_keys.command(event.code);
@@ -34,6 +45,7 @@ function key_event(event, down) {
       if (command === "pause") set_paused(!status.paused);
       if (command === "look") set_look(status.look === "crt" ? "plain" : "crt");
       if (command === "save") save_picture();
+      if (command === "mute") toggle_mute();
       if (command === "controls") first_control()?.focus();
     }
     return;
@@ -47,6 +59,11 @@ function key_event(event, down) {
     if (down && event.code === "Escape") {
       document.activeElement.blur();
       escape_leaving = true;
+    }
+    const step = event.code === "Tab" ? (event.shiftKey ? -1 : 1) : steps[event.code];
+    if (down && step !== undefined && !event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.preventDefault();
+      focus_along(step);
     }
     return;
   }

@@ -36,13 +36,17 @@ function whole_factors(width, height) {
   return [1, 1];
 }
 
-// Where the picture may go: the window, less the bar of controls below it (3rem, none in full screen
-// or embedded) or the touch bar beside it; upright on a touch screen, the width of the window at the top.
+// The bar of controls below the picture on a desktop: one line of 3rem, or more where a narrow window
+// wraps it; none in full screen or embedded.
+function bar_height() {
+  if (document.fullscreenElement || embedded) return 0;
+  return Math.max(3 * parseFloat(getComputedStyle(root).fontSize), controls.getBoundingClientRect().height);
+}
+
+// Where the picture may go: the window, less the bar of controls below it or the touch bar beside it;
+// upright on a touch screen, the width of the window at the top.
 function picture_area() {
-  if (!status.touch) {
-    const bar = document.fullscreenElement || embedded ? 0 : 3 * parseFloat(getComputedStyle(root).fontSize);
-    return [window.innerWidth, window.innerHeight - bar];
-  }
+  if (!status.touch) return [window.innerWidth, window.innerHeight - bar_height()];
   if (window.innerHeight > window.innerWidth) return [window.innerWidth, (window.innerWidth * 3) / 4];
   return [window.innerWidth - controls.getBoundingClientRect().width, window.innerHeight];
 }
@@ -103,6 +107,15 @@ function draw_picture() {
   view2d.drawImage(canvas, 0, 0, view_pixels.width, view_pixels.height);
 }
 window.addEventListener("resize", place_picture);
+// The bar wrapped onto more lines, or back onto one: the picture and the text screen make room.
+let bar_seen = 0;
+new ResizeObserver(() => {
+  const height = status.touch ? 0 : bar_height();
+  if (height === 0 || height === bar_seen) return;
+  bar_seen = height;
+  root.style.setProperty("--bar", `${height}px`);
+  place_picture();
+}).observe(controls);
 
 export async function set_look(look) {
   if (look === "crt" && crt === null && !crt_refused) {

@@ -14,25 +14,58 @@ export let audio_context = null;
 export let audio_node = null;
 // The music's volume, between the worklet and the output: the Mute button's.
 let volume = null;
-mute_button.addEventListener("click", () => {
+// The Mute button and F8: the music off and on again, where there is sound.
+export function toggle_mute() {
+  if (mute_button.hidden) return;
   const muted = mute_button.getAttribute("aria-pressed") !== "true";
   mute_button.setAttribute("aria-pressed", String(muted));
   if (volume !== null) volume.gain.value = muted ? 0 : 1;
-});
+}
+mute_button.addEventListener("click", toggle_mute);
 
 // The sound held by the browser (until the visitor's first act) or interrupted (a call on a phone)
-// goes on at the visitor's next act.
-export function unlock_audio() {
+// goes on at the visitor's next act (`acted`; false where the page asks of itself).
+export function unlock_audio(acted = true) {
   if (audio_context !== null && (audio_context.state === "suspended" || audio_context.state === "interrupted")) {
+    if (acted && audio_context.state === "suspended" && navigator.getAutoplayPolicy?.("audiocontext") === "allowed") {
+      watch_output(audio_context);
+    }
     audio_context.resume().catch(() => {});
   }
 }
 
+// A browser that says its contexts may play now (Firefox, once the visitor has acted) and yet has
+// not started the one made ahead five seconds after the visitor's act (no sound server) says so on
+// the picture a while, in place of the hint, with no Mute to offer; should it start after all, the
+// sound is let out as ever.
+const hint_text = sound_hint.textContent;
+let output_dead = false;
+let watched = null;
+function watch_output(context) {
+  if (watched === context) return;
+  watched = context;
+  setTimeout(() => {
+    if (audio_context !== context || context.state !== "suspended") return;
+    console.warn("no sound: this browser's audio output does not start");
+    output_dead = true;
+    mute_button.hidden = true;
+    sound_hint.textContent = "No sound: this browser's audio output does not start.";
+    sound_hint.hidden = false;
+    setTimeout(() => { if (output_dead) sound_hint.hidden = true; }, 8000);
+  }, 5000);
+}
+
 // Until the first click or tap (an embedded page, an address that answers the set-up), the browser
 // holds the sound back: said on the picture, and that click only lets the sound out.
-export const sound_held = () => !sound_hint.hidden;
+export const sound_held = () => !output_dead && !sound_hint.hidden;
 
 function show_sound_hint() {
+  if (output_dead && audio_context?.state === "running") {
+    output_dead = false;
+    sound_hint.textContent = hint_text;
+    mute_button.hidden = false;
+  }
+  if (output_dead) return;
   sound_hint.hidden = !(audio_context !== null && audio_context.state === "suspended");
 }
 
@@ -87,7 +120,7 @@ export async function open_audio(rate) {
     status.audio_out = volume;
     // Without a key or click yet (the address answered the set-up), the browser holds the sound
     // back until the first one.
-    unlock_audio();
+    unlock_audio(false);
     show_sound_hint();
     return "";
   } catch (error) {
@@ -138,5 +171,7 @@ export function close_audio() {
   volume = null;
   status.audio_out = null;
   mute_button.hidden = true;
+  output_dead = false;
+  sound_hint.textContent = hint_text;
   show_sound_hint();
 }
