@@ -13,7 +13,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
-import { wait_for } from "./browser.mjs";
+import { sound_held_until, wait_for } from "./browser.mjs";
 import { engines, firefox, webkit } from "./engines.mjs";
 import { layout } from "./layout.mjs";
 import { intro_screens, same } from "./screens.mjs";
@@ -225,20 +225,7 @@ for (const engine of engines) {
     test("?embed in another site's page: the first click lets the sound out and gives the intro the keys", async () => {
       // The browser's rule for sound in a frame, kept by hand where the driver would count its own
       // calls as the visitor's acts: a context is held until the frame has had a click.
-      const { dir, address } = await site_copy(`let acted = false;
-        addEventListener("pointerdown", () => { acted = true; }, true);
-        const Original = globalThis.AudioContext;
-        globalThis.AudioContext = class extends Original {
-          constructor(options) {
-            super(options);
-            this.addEventListener("statechange", () => { if (this.state === "running" && !acted) this.suspend(); });
-            if (!acted) this.suspend();
-          }
-          resume() {
-            if (acted) return super.resume();
-            return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
-          }
-        };`);
+      const { dir, address } = await site_copy(sound_held_until(["pointerdown"]));
       await writeFile(join(dir, "demo-database.html"), `<!doctype html><title>A demo database</title>
 <h1>An entry</h1><iframe src="index.html?embed" width="640" height="480" style="border:0" allow="autoplay; fullscreen"></iframe>`);
       const page = await session.new_page({ width: 900, height: 700 });
