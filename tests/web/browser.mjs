@@ -54,3 +54,26 @@ export async function wait_for(probe, seconds) {
   }
   return false;
 }
+
+// A desktop browser's rule for sound, kept by hand from real events where the driver counts its own
+// calls as the visitor's acts (headless Chromium's evaluate, Firefox's): a context is held until the
+// page has had one of `acts` ("pointerdown", "keydown"), and a resume asked before waits for it. The
+// text of a script to put at the head of a page.
+export function sound_held_until(acts) {
+  return `{
+    let acted = false;
+    for (const type of ${JSON.stringify(acts)}) addEventListener(type, () => { acted = true; }, true);
+    const Original = globalThis.AudioContext;
+    globalThis.AudioContext = class extends Original {
+      constructor(options) {
+        super(options);
+        this.addEventListener("statechange", () => { if (this.state === "running" && !acted) this.suspend(); });
+        if (!acted) this.suspend();
+      }
+      resume() {
+        if (acted) return super.resume();
+        return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
+      }
+    };
+  }`;
+}

@@ -11,7 +11,7 @@ import { inflateSync } from "node:zlib";
 import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
-import { canvas_pixels, launch_browser, page_status, wait_for } from "./browser.mjs";
+import { canvas_pixels, launch_browser, page_status, sound_held_until, wait_for } from "./browser.mjs";
 import { analyser_peak as audio_peak } from "./engines.mjs";
 import { expand, intro_screens, same } from "./screens.mjs";
 import { layout } from "./layout.mjs";
@@ -264,22 +264,7 @@ describe("a ?sound=on link where the browser holds the sound back until the firs
     // A desktop browser's rule, kept by hand from real clicks: every evaluate of the driver counts as
     // the visitor's act in headless Chromium.
     const page = await browser.newPage();
-    await page.addInitScript(() => {
-      let acted = false;
-      for (const type of ["pointerdown", "keydown"]) addEventListener(type, () => { acted = true; }, true);
-      const Original = globalThis.AudioContext;
-      globalThis.AudioContext = class extends Original {
-        constructor(options) {
-          super(options);
-          this.addEventListener("statechange", () => { if (this.state === "running" && !acted) this.suspend(); });
-          if (!acted) this.suspend();
-        }
-        resume() {
-          if (acted) return super.resume();
-          return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
-        }
-      };
-    });
+    await page.addInitScript(sound_held_until(["pointerdown", "keydown"]));
     await page.goto(address + "?sound=on&rate=44100");
     assert.ok(await wait_for(async () => (await page_status(page)).screen === "graphics", 5), "no mode switch");
     assert.ok(await wait_for(async () => page.locator("#sound-hint").isVisible(), 2), "no hint");

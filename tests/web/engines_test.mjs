@@ -13,7 +13,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import { serve } from "../../scripts/serve-web.mjs";
-import { wait_for } from "./browser.mjs";
+import { sound_held_until, wait_for } from "./browser.mjs";
 import { engines, firefox, webkit } from "./engines.mjs";
 import { layout } from "./layout.mjs";
 import { intro_screens, same } from "./screens.mjs";
@@ -24,8 +24,12 @@ const data = new Uint8Array(await readFile(join(site, "tarvelox.dat")));
 const { title, page_text_pixels, typed_pixels } = intro_screens(data);
 
 // Put at the head of the page by the server, before any of the page's own scripts: what the page
-// throws and leaves unhandled, kept where the test reads it (WebKit's driver passes no console on).
+// throws and leaves unhandled, and its warnings (which a failure's message shows), kept where the
+// test reads them (WebKit's driver passes no console on).
 const error_recorder = `globalThis.tarvelox_errors = [];
+globalThis.tarvelox_warnings = [];
+const warn = console.warn;
+console.warn = (...args) => { tarvelox_warnings.push(args.join(" ")); warn.apply(console, args); };
 addEventListener("error", (e) => tarvelox_errors.push(String(e.message)));
 addEventListener("unhandledrejection", (e) => tarvelox_errors.push("unhandled: " + String(e.reason && e.reason.message || e.reason)));`;
 
@@ -59,6 +63,7 @@ const status_of = (page) => page.evaluate(() => {
 });
 const lines_of = (page) => page.evaluate(() => document.getElementById("lines").innerText);
 const errors_of = (page) => page.evaluate(() => globalThis.tarvelox_errors);
+const warnings_of = (page) => page.evaluate(() => globalThis.tarvelox_warnings.join(" | "));
 
 // A canvas's pixels, RGBA, as the page drew them: #screen, the frame as the host draws it, unless
 // `id` names another; in the page's first frame when `framed`.
@@ -135,7 +140,7 @@ for (const engine of engines) {
       await page.goto(address);
       assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no set-up dialogue");
       const dialogue = await lines_of(page);
-      assert.match(dialogue, /^ {2}1 {2}The browser's audio output$/m);
+      assert.match(dialogue, /^ {2}1 {2}The browser's audio output$/m, await warnings_of(page));
       await page.press("1");
       assert.ok(await wait_for(async () => (await lines_of(page)).includes("Replay rate:"), 5), "no rate asked");
       await page.press(rate_key(await lines_of(page), 44100));
@@ -146,7 +151,7 @@ for (const engine of engines) {
       // music waits for the first page.
       assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 8), "the title never showed");
       // The picture does not wait for the output to start: it follows within moments.
-      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the sound output never ran");
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 10), "the sound output never ran");
       assert.equal(await session.sound_peak(page, 1), 0, "sound before the music starts");
 
       let text_pixels = -1;
@@ -225,20 +230,7 @@ for (const engine of engines) {
     test("?embed in another site's page: the first click lets the sound out and gives the intro the keys", async () => {
       // The browser's rule for sound in a frame, kept by hand where the driver would count its own
       // calls as the visitor's acts: a context is held until the frame has had a click.
-      const { dir, address } = await site_copy(`let acted = false;
-        addEventListener("pointerdown", () => { acted = true; }, true);
-        const Original = globalThis.AudioContext;
-        globalThis.AudioContext = class extends Original {
-          constructor(options) {
-            super(options);
-            this.addEventListener("statechange", () => { if (this.state === "running" && !acted) this.suspend(); });
-            if (!acted) this.suspend();
-          }
-          resume() {
-            if (acted) return super.resume();
-            return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
-          }
-        };`);
+      const { dir, address } = await site_copy(sound_held_until(["pointerdown"]));
       await writeFile(join(dir, "demo-database.html"), `<!doctype html><title>A demo database</title>
 <h1>An entry</h1><iframe src="index.html?embed" width="640" height="480" style="border:0" allow="autoplay; fullscreen"></iframe>`);
       const page = await session.new_page({ width: 900, height: 700 });
@@ -249,6 +241,7 @@ for (const engine of engines) {
         return s === undefined ? null : {
           screen: s.screen, ended: s.ended, audio_state: s.audio_node ? s.audio_node.context.state : null,
           hint: inner.document.getElementById("sound-hint").checkVisibility(), errors: inner.tarvelox_errors,
+          warnings: inner.tarvelox_warnings,
         };
       });
       assert.ok(await wait_for(async () => (await framed())?.screen === "graphics", 15), "the embedded intro never started");
@@ -263,7 +256,7 @@ for (const engine of engines) {
       assert.ok(is_held, `the sound is not held: ${JSON.stringify(held)}`);
 
       await page.click("iframe");
-      assert.ok(await wait_for(async () => (await framed()).audio_state === "running", 5), "the click did not let the sound out");
+      assert.ok(await wait_for(async () => (await framed()).audio_state === "running", 10), "the click did not let the sound out");
       assert.equal((await framed()).hint, false, "the hint stayed");
       await page.press("Escape");
       assert.ok(await wait_for(async () => (await framed()).ended, 5), "ESC after the first click did not reach the intro");
@@ -307,12 +300,12 @@ for (const engine of engines) {
       assert.equal(await page.evaluate(() => navigator.audioSession.type), "playback");
       assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "suspended", 5), "the sound is not held");
       await page.click("#view");
-      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the click did not let the sound out");
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 10), "the click did not let the sound out");
 
       await page.evaluate(() => globalThis.tarvelox_test_context.interrupt());
       assert.equal((await status_of(page)).audio_state, "interrupted");
       await page.evaluate(() => globalThis.tarvelox_test_context.call_ends());
-      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 5), "the sound did not go on after the call");
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 10), "the sound did not go on after the call");
       assert.deepEqual(await errors_of(page), []);
       await page.close();
     });
@@ -454,7 +447,7 @@ describe("Firefox without a sound server", { skip: firefox.missing() ?? false },
     });
     assert.ok(await wait_for(async () => (await hint()) === "Click for sound", 5), `no hint: ${await hint()}`);
     await page.click("#view");
-    assert.ok(await wait_for(async () => (await hint()) !== "Click for sound", 8), "the hint stayed after the click");
+    assert.ok(await wait_for(async () => (await hint()) !== "Click for sound", 12), "the hint stayed after the click");
     assert.equal(await hint(), "No sound: this browser's audio output does not start.");
     assert.equal(await page.evaluate(() => document.getElementById("mute").checkVisibility()), false, "Mute is offered");
     await page.press("Escape");

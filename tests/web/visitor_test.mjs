@@ -13,7 +13,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 import { serve } from "../../scripts/serve-web.mjs";
-import { canvas_pixels, launch_browser, page_status, wait_for } from "./browser.mjs";
+import { canvas_pixels, launch_browser, page_status, sound_held_until, wait_for } from "./browser.mjs";
 import { analyser_peak } from "./engines.mjs";
 import { intro_screens, same } from "./screens.mjs";
 
@@ -489,24 +489,7 @@ describe("embedded in another site's page", () => {
     // Chromium would too, but every evaluate of the driver counts as the visitor's act there, and
     // the test must look into the frame; so the rule is kept in the frames by hand, from real clicks.
     const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
-    await page.addInitScript(() => {
-      let acted = false;
-      for (const type of ["pointerdown", "keydown"]) addEventListener(type, () => { acted = true; }, true);
-      const Original = globalThis.AudioContext;
-      globalThis.AudioContext = class extends Original {
-        constructor(options) {
-          super(options);
-          this.addEventListener("statechange", () => {
-            if (this.state === "running" && !acted) this.suspend();
-          });
-          if (!acted) this.suspend();
-        }
-        resume() {
-          if (acted) return super.resume();
-          return new Promise((resolve) => addEventListener("pointerdown", () => resolve(super.resume()), { once: true }));
-        }
-      };
-    });
+    await page.addInitScript(sound_held_until(["pointerdown", "keydown"]));
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.goto(address + "demo-database.html");

@@ -1,4 +1,4 @@
-#include "core_host.h"
+#include "libretro/core_host.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "core_music.h"
+#include "libretro/core_music.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "key_map.h"
+#include "libretro/key_map.h"
 
 #include <libretro.h>
 

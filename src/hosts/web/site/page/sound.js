@@ -35,7 +35,7 @@ export function unlock_audio(acted = true) {
 }
 
 // A browser that says its contexts may play now (Firefox, once the visitor has acted) and yet has
-// not started the one made ahead five seconds after the visitor's act (no sound server) says so on
+// not started the one made ahead eight seconds after the visitor's act (no sound server) says so on
 // the picture a while, in place of the hint, with no Mute to offer; should it start after all, the
 // sound is let out as ever.
 const hint_text = sound_hint.textContent;
@@ -52,7 +52,7 @@ function watch_output(context) {
     sound_hint.textContent = "No sound: this browser's audio output does not start.";
     sound_hint.hidden = false;
     setTimeout(() => { if (output_dead) sound_hint.hidden = true; }, 8000);
-  }, 5000);
+  }, 8000);
 }
 
 // Until the first click or tap (an embedded page, an address that answers the set-up), the browser
@@ -70,17 +70,22 @@ function show_sound_hint() {
 }
 
 // A browser that says its contexts may play now (Firefox, once the visitor has acted) and yet does
-// not start one (without a sound server) never will: seen on a context of its own, given a second.
-// True where it starts or the browser does not say.
+// not start one (without a sound server) never will: seen on a context of its own, given five seconds
+// (a first context can take two to start on a busy machine), asked once. True where it starts or the
+// browser does not say.
+let output_seen = null;
 function output_starts() {
   if (navigator.getAutoplayPolicy?.("audiocontext") !== "allowed") return true;
-  const probe = new AudioContext();
-  return new Promise((resolve) => {
-    const seen = () => { if (probe.state === "running") resolve(true); };
-    probe.onstatechange = seen;
-    seen();
-    setTimeout(() => resolve(false), 1000);
-  }).finally(() => probe.close());
+  if (output_seen === null) {
+    const probe = new AudioContext();
+    output_seen = new Promise((resolve) => {
+      const seen = () => { if (probe.state === "running") resolve(true); };
+      probe.onstatechange = seen;
+      seen();
+      setTimeout(() => resolve(false), 5000);
+    }).finally(() => probe.close());
+  }
+  return output_seen;
 }
 
 // Why no sound output can be made here, which the set-up says in place of offering one; "" where it
