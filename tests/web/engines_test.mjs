@@ -247,19 +247,20 @@ for (const engine of engines) {
       assert.ok(await wait_for(async () => (await framed())?.screen === "graphics", 15), "the embedded intro never started");
       // At the title, which ends on ESC.
       assert.ok(await wait_for(async () => same(await canvas_pixels(page, "screen", true), title), 10), "no title in the frame");
-      // The picture does not wait for the sound output, which a loaded machine makes a moment later.
+      // The picture does not wait for the sound output, which a loaded machine makes a moment later
+      // (in Firefox on two busy cores it was not there five seconds after the title in two runs of some thirty).
       let held = null;
       const is_held = await wait_for(async () => {
         held = await framed();
         return held.audio_state === "suspended" && held.hint;
-      }, 5);
+      }, 20);
       assert.ok(is_held, `the sound is not held: ${JSON.stringify(held)}`);
 
       await page.click("iframe");
       assert.ok(await wait_for(async () => (await framed()).audio_state === "running", 10), "the click did not let the sound out");
       assert.equal((await framed()).hint, false, "the hint stayed");
       await page.press("Escape");
-      assert.ok(await wait_for(async () => (await framed()).ended, 5), "ESC after the first click did not reach the intro");
+      assert.ok(await wait_for(async () => (await framed()).ended, 10), "ESC after the first click did not reach the intro");
       assert.deepEqual((await framed()).errors, []);
       await page.close();
     });
@@ -298,7 +299,7 @@ for (const engine of engines) {
       await page.goto(address + "?sound=on&rate=44100");
       assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
       assert.equal(await page.evaluate(() => navigator.audioSession.type), "playback");
-      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "suspended", 5), "the sound is not held");
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "suspended", 20), "the sound is not held");
       await page.click("#view");
       assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 10), "the click did not let the sound out");
 
@@ -322,6 +323,7 @@ for (const engine of engines) {
       const page = await session.new_page({ width: 960, height: 720 });
       await page.goto(address);
       assert.ok(await wait_for(async () => (await lines_of(page)).includes("Your choice:"), 15), "no set-up dialogue");
+      assert.match(await lines_of(page), /^ {2}1 {2}The browser's audio output$/m, await warnings_of(page));
       await page.press("1");
       assert.ok(await wait_for(async () => (await lines_of(page)).includes("Replay rate:"), 5), "no rate asked");
       await page.press(rate_key(await lines_of(page), 44100));
