@@ -259,8 +259,12 @@ for (const engine of engines) {
       await page.click("iframe");
       assert.ok(await wait_for(async () => (await framed()).audio_state === "running", 10), "the click did not let the sound out");
       assert.equal((await framed()).hint, false, "the hint stayed");
+      // A tap of ESC is seen on the title or a page, not between them (as on the real machine).
+      if (!same(await canvas_pixels(page, "screen", true), title)) {
+        assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page, "screen", true)) > 2000, 30), "no page in the frame");
+      }
       await page.press("Escape");
-      assert.ok(await wait_for(async () => (await framed()).ended, 10), "ESC after the first click did not reach the intro");
+      assert.ok(await wait_for(async () => (await framed()).ended, 5), "ESC after the first click did not reach the intro");
       assert.deepEqual((await framed()).errors, []);
       await page.close();
     });
@@ -452,6 +456,9 @@ describe("Firefox without a sound server", { skip: firefox.missing() ?? false },
     assert.ok(await wait_for(async () => (await hint()) !== "Click for sound", 12), "the hint stayed after the click");
     assert.equal(await hint(), "No sound: this browser's audio output does not start.");
     assert.equal(await page.evaluate(() => document.getElementById("mute").checkVisibility()), false, "Mute is offered");
+    // Eight seconds on the intro may be past its title, where a tap of ESC is seen only at the next
+    // page (as on the real machine, it does not look at the keyboard in between).
+    assert.ok(await wait_for(async () => page_text_pixels(await canvas_pixels(page)) > 2000, 30), "the first page never showed");
     await page.press("Escape");
     assert.ok(await wait_for(async () => (await status_of(page)).ended, 5), "the run did not end");
     assert.deepEqual(await errors_of(page), []);
