@@ -57,12 +57,17 @@ export async function wait_for(probe, seconds) {
 
 // A desktop browser's rule for sound, kept by hand from real events where the driver counts its own
 // calls as the visitor's acts (headless Chromium's evaluate, Firefox's): a context is held until the
-// page has had one of `acts` ("pointerdown", "keydown"), and a resume asked before waits for it. The
-// text of a script to put at the head of a page.
+// page has had one of `acts` ("pointerdown", "keydown"), and a resume asked before waits for it; the
+// browser's word on it (Firefox's getAutoplayPolicy) says the same. The text of a script to put at
+// the head of a page.
 export function sound_held_until(acts) {
   return `{
     let acted = false;
     for (const type of ${JSON.stringify(acts)}) addEventListener(type, () => { acted = true; }, true);
+    if (navigator.getAutoplayPolicy) {
+      const policy = navigator.getAutoplayPolicy.bind(navigator);
+      navigator.getAutoplayPolicy = (kind) => (acted ? policy(kind) : "disallowed");
+    }
     const Original = globalThis.AudioContext;
     globalThis.AudioContext = class extends Original {
       constructor(options) {

@@ -247,13 +247,12 @@ for (const engine of engines) {
       assert.ok(await wait_for(async () => (await framed())?.screen === "graphics", 15), "the embedded intro never started");
       // At the title, which ends on ESC.
       assert.ok(await wait_for(async () => same(await canvas_pixels(page, "screen", true), title), 10), "no title in the frame");
-      // The picture does not wait for the sound output, which a loaded machine makes a moment later
-      // (in Firefox on two busy cores it was not there five seconds after the title in two runs of some thirty).
+      // The picture does not wait for the sound output, which a loaded machine makes a moment later.
       let held = null;
       const is_held = await wait_for(async () => {
         held = await framed();
         return held.audio_state === "suspended" && held.hint;
-      }, 20);
+      }, 5);
       assert.ok(is_held, `the sound is not held: ${JSON.stringify(held)}`);
 
       await page.click("iframe");
@@ -303,7 +302,7 @@ for (const engine of engines) {
       await page.goto(address + "?sound=on&rate=44100");
       assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 15), "the title never showed");
       assert.equal(await page.evaluate(() => navigator.audioSession.type), "playback");
-      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "suspended", 20), "the sound is not held");
+      assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "suspended", 5), "the sound is not held");
       await page.click("#view");
       assert.ok(await wait_for(async () => (await status_of(page)).audio_state === "running", 10), "the click did not let the sound out");
 
