@@ -47,7 +47,13 @@ async function site_copy(head = "") {
   await writeFile(join(dir, "index.html"), index.replace("<head>", `<head>\n<script>${error_recorder}\n${head}</script>`));
   const served = await serve(dir, 0);
   let open = true;
-  const close = () => (open ? new Promise((done) => { open = false; served.server.close(done); }) : undefined);
+  // The server gone, as a visitor's network goes: the browser's open connections with it (a close
+  // that waited for them could wait for ever).
+  const close = () => (open ? new Promise((done) => {
+    open = false;
+    served.server.close(done);
+    served.server.closeAllConnections();
+  }) : undefined);
   closing.push(close);
   return { dir, address: served.address, close };
 }

@@ -280,7 +280,11 @@ describe("offline", () => {
 
     // No server, no network: the page, the program and the data file come from the copy.
     const port = new URL(first.address).port;
-    await new Promise((done) => first.server.close(done));
+    await new Promise((done) => {
+      first.server.close(done);
+      // Its open connections too: a close that waited for the browser's could wait for ever.
+      first.server.closeAllConnections();
+    });
     await context.setOffline(true);
     await page.reload();
     assert.ok(await wait_for(async () => same(await canvas_pixels(page), title), 20), "no title offline");
