@@ -21,8 +21,8 @@
 
 #include "hardware/scan_codes.h"
 #include "layout.h"
-#include "libretro/core_host.h"
-#include "libretro/key_map.h"
+#include "core_host.h"
+#include "key_map.h"
 #include "vga_clock.h"
 
 namespace {

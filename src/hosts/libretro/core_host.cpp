@@ -1,4 +1,4 @@
-#include "libretro/core_host.h"
+#include "core_host.h"
 
 #include <new>
 

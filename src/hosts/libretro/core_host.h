@@ -21,7 +21,7 @@
 #include "common/memory_files.h"
 #include "common/picture/text_screen.h"
 #include "host.h"
-#include "libretro/core_music.h"
+#include "core_music.h"
 
 namespace hosts::libretro {
 

@@ -1,4 +1,4 @@
-#include "libretro/core_music.h"
+#include "core_music.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "libretro/key_map.h"
+#include "key_map.h"
 
 #include <libretro.h>
 
